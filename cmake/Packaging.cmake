@@ -1,0 +1,39 @@
+# Debian packages of the program, for the build machine's architecture or, in
+# a cross build, the target's: `cmake --build <dir> --target package`.
+add_subdirectory(${PROJECT_SOURCE_DIR}/packaging ${PROJECT_BINARY_DIR}/packaging)
+
+# dpkg names the architecture the compiler builds for; for a cross build that
+# is the triplet the toolchain file gives.
+if(CMAKE_CROSSCOMPILING)
+    set(MORVANE_DEB_ARCH_QUERY -t ${CMAKE_LIBRARY_ARCHITECTURE})
+endif()
+execute_process(COMMAND dpkg-architecture ${MORVANE_DEB_ARCH_QUERY} -qDEB_HOST_ARCH
+    OUTPUT_VARIABLE MORVANE_DEB_ARCH OUTPUT_STRIP_TRAILING_WHITESPACE
+    ERROR_QUIET COMMAND_ERROR_IS_FATAL ANY)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME morvane)
+# All four parts: the fourth is the build number of the version block.
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "morvane developers")
+set(CPACK_PACKAGE_CONTACT "morvane developers <morvane@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Reads analog inputs of the controller's I/O modules")
+set(CPACK_PACKAGE_DESCRIPTION
+    "A dialog that reads one analog input channel of an I/O module in a slot of the\n"
+    "controller's backplane, or the number of channels it has, through libPACSDK.\n"
+    "The backplane is simulated or reached over Modbus, as its configuration says.")
+string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${MORVANE_DEB_ARCH})
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# dpkg-shlibdeps works the dependencies out from the libraries the program and
+# libPACSDK.so link against; for armhf it reads the symbols files of the armhf
+# libraries, which multiarch installs beside the host's.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt loads its platform plugins at run time, so no linker dependency names them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
+
+include(CPack)

@@ -1,0 +1,89 @@
+// Running a dialog-initialisation block: entries of control ID, message,
+// data length and data, sent to the dialog's controls in file order.
+#include <afxwin.h>
+
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace {
+
+struct MessageTranslation {
+    WORD stored;
+    UINT sent;
+};
+
+// The block keeps the 16-bit codes of the add-string messages.
+const MessageTranslation translations[] = {
+    {0x0403, CB_ADDSTRING},
+    {0x0401, LB_ADDSTRING},
+    {CB_ADDSTRING, CB_ADDSTRING},
+    {LB_ADDSTRING, LB_ADDSTRING},
+};
+
+UINT translatedMessage(WORD stored)
+{
+    for (const MessageTranslation& translation : translations) {
+        if (translation.stored == stored)
+            return translation.sent;
+    }
+    return 0;
+}
+
+template <typename T> T readField(const BYTE* at)
+{
+    T value;
+    std::memcpy(&value, at, sizeof(value));
+    return value;
+}
+
+constexpr size_t entryHeaderSize = sizeof(WORD) + sizeof(WORD) + sizeof(DWORD);
+
+// The copy the control reads: the entry's bytes, always followed by a
+// terminating zero so that a block without one cannot be read past.
+LRESULT sendEntry(HWND dialog, WORD controlId, UINT message, const BYTE* data, DWORD length)
+{
+    std::unique_ptr<BYTE[]> copy(new (std::nothrow) BYTE[size_t{length} + sizeof(WCHAR)]());
+    if (!copy)
+        return 0;
+    std::memcpy(copy.get(), data, length);
+    return SendMessageW(GetDlgItem(dialog, controlId), message, 0,
+                        reinterpret_cast<LPARAM>(copy.get()));
+}
+
+} // namespace
+
+BOOL CWnd::ExecuteDlgInit(LPCTSTR lpszResourceName)
+{
+    const HINSTANCE resources = AfxGetResourceHandle();
+    const HRSRC found = FindResourceW(resources, lpszResourceName, RT_DLGINIT);
+    if (!found)
+        return TRUE;
+    const HGLOBAL loaded = LoadResource(resources, found);
+    void* block = LockResource(loaded);
+    if (!block)
+        return FALSE;
+    return ExecuteDlgInit(block, SizeofResource(resources, found));
+}
+
+BOOL CWnd::ExecuteDlgInit(LPVOID lpResource, DWORD dwSize)
+{
+    const auto* at = static_cast<const BYTE*>(lpResource);
+    size_t left = lpResource ? dwSize : 0;
+    while (left >= sizeof(WORD) && readField<WORD>(at) != 0) {
+        if (left < entryHeaderSize)
+            return FALSE;
+        const WORD controlId = readField<WORD>(at);
+        const UINT message = translatedMessage(readField<WORD>(at + 2));
+        const DWORD length = readField<DWORD>(at + 4);
+        at += entryHeaderSize;
+        left -= entryHeaderSize;
+        if (length > left)
+            return FALSE;
+        if (message && sendEntry(m_hWnd, controlId, message, at, length) == -1)
+            return FALSE;
+        at += length;
+        left -= length;
+    }
+    return TRUE;
+}

@@ -1,0 +1,16 @@
+#include <afxexcept.h>
+
+void AfxThrowMemoryException()
+{
+    throw CMemoryException();
+}
+
+void AfxThrowNotSupportedException()
+{
+    throw CNotSupportedException();
+}
+
+void AfxThrowUserException()
+{
+    throw CUserException();
+}

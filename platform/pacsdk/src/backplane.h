@@ -1,0 +1,70 @@
+// What sits in the eight slots: for each, the backend that reads it and how its module is
+// addressed. A port holds its own copy, taken when it is opened.
+#pragma once
+
+#include "value_format.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pacsdk
+{
+
+struct Backend;
+
+inline constexpr int slot_count = 8;
+
+// One Modbus request carries at most 125 registers, so no module can have more channels.
+inline constexpr int max_request_registers = 125;
+inline constexpr int max_channels = max_request_registers;
+
+enum class Transport { tcp, rtu };
+
+// One device or bus that a port connects to; slots with equal settings share its connection,
+// as the modules behind one gateway or on one serial line do.
+struct LinkSettings {
+    Transport transport = Transport::tcp;
+    std::string host;
+    int port = 502;
+    std::string device;
+    int baud = 9600;
+    char parity = 'N';
+    int data_bits = 8;
+    int stop_bits = 1;
+
+    bool operator==(const LinkSettings&) const = default;
+};
+
+struct ModbusAddress {
+    std::size_t link = 0;
+    int unit = 1;
+    int first_register = 0;
+    ValueFormat format = ValueFormat::float32_abcd;
+    Scaling scaling;
+    int timeout_ms = 500;
+};
+
+struct Module {
+    const Backend* backend = nullptr;
+    int16_t slot = 0;
+    int16_t channels = 0;
+    ModbusAddress modbus;
+};
+
+struct Backplane {
+    std::array<Module, slot_count> slots{};
+    std::vector<LinkSettings> links;
+
+    // Null for an empty slot or a slot number outside the backplane.
+    const Module* module_in(int slot) const;
+};
+
+// The backplane that a new port sees: the configured one, or the simulated one without a
+// configuration. A refused configuration gives a backplane with every slot empty.
+Backplane load_backplane();
+
+Backplane simulated_backplane();
+
+} // namespace pacsdk

@@ -1,0 +1,66 @@
+#include "backplane_file.h"
+#include "config_values.h"
+#include "slot_settings.h"
+
+#include <algorithm>
+
+namespace pacsdk
+{
+
+namespace
+{
+
+toml::table parse(const std::string& file)
+{
+    try {
+        return toml::parse_file(file);
+    } catch (const toml::parse_error& error) {
+        std::string what(error.description());
+        std::replace(what.begin(), what.end(), '\n', ' ');
+        throw ConfigFault{error.source().begin.line, "", what};
+    }
+}
+
+const toml::table& table_of(const Setting& setting, const char* what)
+{
+    const toml::table* table = setting.node.as_table();
+    if (table == nullptr)
+        refuse(setting, what);
+    return *table;
+}
+
+int16_t slot_number(const Setting& setting, std::string_view number)
+{
+    for (int16_t slot = 0; slot < slot_count; ++slot) {
+        if (number == std::to_string(slot))
+            return slot;
+    }
+    refuse(setting, "unknown slot; slots are numbered 0 to 7");
+}
+
+void read_slots(const Setting& setting, Backplane& backplane)
+{
+    for (auto&& [number, node] : table_of(setting, "must hold the tables [slot.0] to [slot.7]")) {
+        const Setting slot_setting{node, setting.key + "." + std::string(number.str())};
+        const int16_t slot = slot_number(slot_setting, number.str());
+        const toml::table& settings = table_of(slot_setting, "must be a table of settings");
+        backplane.slots[slot] = read_slot(slot, settings, backplane.links);
+    }
+}
+
+} // namespace
+
+Backplane read_backplane_file(const std::string& file)
+{
+    const toml::table root = parse(file);
+    Backplane backplane;
+    for (auto&& [key, node] : root) {
+        const Setting setting{node, std::string(key.str())};
+        if (key.str() != "slot")
+            refuse(setting, "unknown key; the file holds only [slot.N] tables");
+        read_slots(setting, backplane);
+    }
+    return backplane;
+}
+
+} // namespace pacsdk

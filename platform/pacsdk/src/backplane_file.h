@@ -1,0 +1,23 @@
+// The backplane file: TOML with one [slot.N] table for each slot that holds a module.
+#pragma once
+
+#include "backplane.h"
+
+#include <cstdint>
+#include <string>
+
+namespace pacsdk
+{
+
+// Reading stops at the first fault and the whole file is refused, so nothing half-configured
+// is ever used.
+struct ConfigFault {
+    uint32_t line = 0;
+    std::string key;
+    std::string what;
+};
+
+// Throws ConfigFault.
+Backplane read_backplane_file(const std::string& file);
+
+} // namespace pacsdk

@@ -1,0 +1,81 @@
+#include "config_values.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pacsdk
+{
+
+namespace
+{
+
+template <typename Item> std::string listed(std::initializer_list<Item> items)
+{
+    std::string text;
+    for (const Item& item : items) {
+        text += text.empty() ? "" : ", ";
+        if constexpr (std::is_arithmetic_v<Item>)
+            text += std::to_string(item);
+        else
+            text.append("\"").append(item).append("\"");
+    }
+    return text;
+}
+
+int64_t integer(const Setting& setting)
+{
+    const std::optional<int64_t> value = setting.node.value_exact<int64_t>();
+    if (!value)
+        refuse(setting, "must be an integer");
+    return *value;
+}
+
+} // namespace
+
+void refuse(const Setting& setting, std::string what)
+{
+    throw ConfigFault{setting.node.source().begin.line, setting.key, std::move(what)};
+}
+
+int64_t integer_in(const Setting& setting, int64_t lowest, int64_t highest)
+{
+    const int64_t value = integer(setting);
+    if (value < lowest || value > highest)
+        refuse(setting, std::to_string(value) + " is out of range " + std::to_string(lowest) +
+                            " to " + std::to_string(highest));
+    return value;
+}
+
+int64_t integer_of(const Setting& setting, std::initializer_list<int64_t> allowed)
+{
+    const int64_t value = integer(setting);
+    if (std::find(allowed.begin(), allowed.end(), value) == allowed.end())
+        refuse(setting, std::to_string(value) + " is not one of " + listed(allowed));
+    return value;
+}
+
+double number_of(const Setting& setting)
+{
+    const std::optional<double> value = setting.node.value<double>();
+    if (!value || !std::isfinite(*value))
+        refuse(setting, "must be a finite number");
+    return *value;
+}
+
+std::string text_of(const Setting& setting)
+{
+    const std::optional<std::string> value = setting.node.value_exact<std::string>();
+    if (!value || value->empty())
+        refuse(setting, "must be a non-empty string");
+    return *value;
+}
+
+std::string choice_of(const Setting& setting, std::initializer_list<std::string_view> allowed)
+{
+    const std::optional<std::string> value = setting.node.value_exact<std::string>();
+    if (!value || std::find(allowed.begin(), allowed.end(), *value) == allowed.end())
+        refuse(setting, "must be one of " + listed(allowed));
+    return *value;
+}
+
+} // namespace pacsdk

@@ -1,0 +1,45 @@
+// Reads a module over Modbus TCP or RTU: one request of input registers per read.
+#include "backend.h"
+#include "port.h"
+
+#include <array>
+
+namespace pacsdk
+{
+
+namespace
+{
+
+bool request(modbus_t* context, const ModbusAddress& address, int first, int count, float* values)
+{
+    const int width = registers_per_channel(address.format);
+    const int registers = count * width;
+    std::array<uint16_t, MODBUS_MAX_READ_REGISTERS> answer{};
+    if (modbus_set_slave(context, address.unit) != 0)
+        return false;
+    const int start = address.first_register + first * width;
+    if (modbus_read_input_registers(context, start, registers, answer.data()) != registers)
+        return false;
+    for (int channel = 0; channel < count; ++channel)
+        values[channel] = decode_value(address.format, &answer[channel * width], address.scaling);
+    return true;
+}
+
+bool read_modbus(Port& port, const Module& module, int first, int count, float* values)
+{
+    const ModbusAddress& address = module.modbus;
+    const LinkSettings& settings = port.backplane().links[address.link];
+    modbus_t* context = port.links().connected(address.link, settings, address.timeout_ms);
+    if (context == nullptr)
+        return false;
+    if (request(context, address, first, count, values))
+        return true;
+    port.links().drop(address.link);
+    return false;
+}
+
+} // namespace
+
+const Backend modbus_backend = {"modbus", read_modbus};
+
+} // namespace pacsdk

@@ -1,0 +1,193 @@
+#include "slot_settings.h"
+#include "backend.h"
+#include "config_values.h"
+
+#include <array>
+#include <cctype>
+
+namespace pacsdk
+{
+
+namespace
+{
+
+enum Uses : unsigned {
+    by_none = 0,
+    by_simulator = 1,
+    by_tcp = 2,
+    by_rtu = 4,
+    by_modbus = by_tcp | by_rtu,
+    by_all = by_simulator | by_modbus,
+};
+
+struct Draft {
+    unsigned transport = by_none;
+    Module module;
+    LinkSettings link;
+};
+
+struct Key {
+    std::string_view name;
+    unsigned used_by;
+    unsigned required_by;
+    void (*read)(const Setting& setting, Draft& draft);
+};
+
+int as_int(int64_t value)
+{
+    return static_cast<int>(value);
+}
+
+// The table of every key a slot may hold: which transports use it, which need it, and how its
+// value is read. The transport itself is read before the others.
+constexpr std::array<Key, 15> keys = {{
+    {"transport", by_all, by_all, [](const Setting&, Draft&) {}},
+    {"channels", by_all, by_all,
+     [](const Setting& s, Draft& d) {
+         d.module.channels = static_cast<int16_t>(integer_in(s, 1, max_channels));
+     }},
+    {"unit", by_modbus, by_modbus,
+     [](const Setting& s, Draft& d) { d.module.modbus.unit = as_int(integer_in(s, 1, 247)); }},
+    {"first_register", by_modbus, by_none,
+     [](const Setting& s, Draft& d) {
+         d.module.modbus.first_register = as_int(integer_in(s, 0, 65535));
+     }},
+    {"format", by_modbus, by_modbus,
+     [](const Setting& s, Draft& d) {
+         const std::optional<std::string> name = s.node.value_exact<std::string>();
+         const std::optional<ValueFormat> format = value_format_named(name.value_or(""));
+         if (!format)
+             refuse(s, "must be one of " + value_format_names());
+         d.module.modbus.format = *format;
+     }},
+    {"scale", by_modbus, by_none,
+     [](const Setting& s, Draft& d) { d.module.modbus.scaling.scale = number_of(s); }},
+    {"offset", by_modbus, by_none,
+     [](const Setting& s, Draft& d) { d.module.modbus.scaling.offset = number_of(s); }},
+    {"timeout_ms", by_modbus, by_none,
+     [](const Setting& s, Draft& d) {
+         d.module.modbus.timeout_ms = as_int(integer_in(s, 1, 60000));
+     }},
+    {"host", by_tcp, by_tcp, [](const Setting& s, Draft& d) { d.link.host = text_of(s); }},
+    {"port", by_tcp, by_none,
+     [](const Setting& s, Draft& d) { d.link.port = as_int(integer_in(s, 1, 65535)); }},
+    {"device", by_rtu, by_rtu, [](const Setting& s, Draft& d) { d.link.device = text_of(s); }},
+    {"baud", by_rtu, by_none,
+     [](const Setting& s, Draft& d) {
+         d.link.baud =
+             as_int(integer_of(s, {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400}));
+     }},
+    {"parity", by_rtu, by_none,
+     [](const Setting& s, Draft& d) {
+         d.link.parity = static_cast<char>(std::toupper(choice_of(s, {"none", "even", "odd"})[0]));
+     }},
+    {"data_bits", by_rtu, by_none,
+     [](const Setting& s, Draft& d) { d.link.data_bits = as_int(integer_in(s, 5, 8)); }},
+    {"stop_bits", by_rtu, by_none,
+     [](const Setting& s, Draft& d) { d.link.stop_bits = as_int(integer_in(s, 1, 2)); }},
+}};
+
+Setting setting_in(const toml::table& settings, std::string_view name, const std::string& slot)
+{
+    const toml::node* node = settings.get(name);
+    return Setting{node != nullptr ? *node : settings, slot + "." + std::string(name)};
+}
+
+unsigned read_transport(const toml::table& settings, const std::string& slot)
+{
+    const std::string name =
+        choice_of(setting_in(settings, "transport", slot), {"simulator", "tcp", "rtu"});
+    return name == "simulator" ? by_simulator : name == "tcp" ? by_tcp : by_rtu;
+}
+
+std::string transport_name(unsigned transport)
+{
+    return transport == by_simulator ? "simulator" : transport == by_tcp ? "tcp" : "rtu";
+}
+
+const Key& key_named(const Setting& setting, std::string_view name, unsigned transport)
+{
+    for (const Key& key : keys) {
+        if (key.name != name)
+            continue;
+        if ((key.used_by & transport) == 0)
+            refuse(setting, "not used by a " + transport_name(transport) + " slot");
+        return key;
+    }
+    refuse(setting, "unknown key");
+}
+
+void check_required(const toml::table& settings, const Draft& draft, const std::string& slot)
+{
+    for (const Key& key : keys) {
+        if ((key.required_by & draft.transport) != 0 && !settings.contains(key.name))
+            refuse(setting_in(settings, key.name, slot),
+                   "missing, a " + transport_name(draft.transport) + " slot needs it");
+    }
+}
+
+// What one key cannot tell alone: the module's registers must fit in one request and in the
+// register space, and only raw values are scaled.
+void check_registers(const toml::table& settings, const Draft& draft, const std::string& slot)
+{
+    const ModbusAddress& address = draft.module.modbus;
+    const int registers = draft.module.channels * registers_per_channel(address.format);
+    if (registers > max_request_registers)
+        refuse(setting_in(settings, "channels", slot),
+               std::to_string(registers) + " registers do not fit in one request of at most " +
+                   std::to_string(max_request_registers));
+    if (address.first_register + registers - 1 > 65535)
+        refuse(setting_in(settings, "first_register", slot),
+               "the module's registers go past 65535");
+    for (std::string_view name : {"scale", "offset"}) {
+        if (settings.contains(name) && !is_raw(address.format))
+            refuse(setting_in(settings, name, slot),
+                   "applies to the int16 and uint16 formats only");
+    }
+}
+
+std::size_t link_for(const LinkSettings& link, std::vector<LinkSettings>& links,
+                     const Setting& device)
+{
+    for (std::size_t index = 0; index < links.size(); ++index) {
+        if (links[index] == link)
+            return index;
+        // One serial line is opened once, so every slot on it must agree on its settings.
+        if (link.transport == Transport::rtu && links[index].device == link.device)
+            refuse(device, "this device is already set up with other serial settings");
+    }
+    links.push_back(link);
+    return links.size() - 1;
+}
+
+void resolve_link(const toml::table& settings, Draft& draft, std::vector<LinkSettings>& links,
+                  const std::string& slot)
+{
+    draft.link.transport = draft.transport == by_rtu ? Transport::rtu : Transport::tcp;
+    draft.module.modbus.link = link_for(draft.link, links, setting_in(settings, "device", slot));
+}
+
+} // namespace
+
+Module read_slot(int16_t slot, const toml::table& settings, std::vector<LinkSettings>& links)
+{
+    const std::string name = "slot." + std::to_string(slot);
+    Draft draft;
+    draft.transport = read_transport(settings, name);
+    for (auto&& [key, node] : settings) {
+        const Setting setting{node, name + "." + std::string(key.str())};
+        key_named(setting, key.str(), draft.transport).read(setting, draft);
+    }
+    check_required(settings, draft, name);
+    draft.module.slot = slot;
+    if (draft.transport == by_simulator) {
+        draft.module.backend = &simulated_backend;
+        return draft.module;
+    }
+    check_registers(settings, draft, name);
+    resolve_link(settings, draft, links, name);
+    draft.module.backend = &modbus_backend;
+    return draft.module;
+}
+
+} // namespace pacsdk

@@ -1,0 +1,10 @@
+// Bringing the window core up and down. The platform's own main does this
+// around WinMain; a test program does it around its tests.
+#ifndef WCE_STARTUP_H
+#define WCE_STARTUP_H
+
+// Starts the display backend named by QT_QPA_PLATFORM (the desktop's by default).
+void WceStartup(int* argc, char** argv);
+void WceShutdown();
+
+#endif

@@ -1,0 +1,103 @@
+#include "caption_bar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolButton>
+
+namespace wce {
+
+namespace {
+
+const QColor captionStart(0x00, 0x00, 0x80);
+const QColor captionEnd(0x10, 0x84, 0xD0);
+
+} // namespace
+
+CaptionBar::CaptionBar(bool hasOkButton, QWidget* parent) : QWidget(parent)
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(4, 2, 2, 2);
+    layout->setSpacing(2);
+    m_title = new QLabel(this);
+    QFont titleFont = m_title->font();
+    titleFont.setBold(true);
+    m_title->setFont(titleFont);
+    QPalette titlePalette = m_title->palette();
+    titlePalette.setColor(QPalette::WindowText, Qt::white);
+    m_title->setPalette(titlePalette);
+    layout->addWidget(m_title, 1);
+    if (hasOkButton) {
+        QToolButton* ok = makeButton(QStringLiteral("OK"), "captionOk");
+        connect(ok, &QToolButton::clicked, this, [this] {
+            if (onOkClicked)
+                onOkClicked();
+        });
+    }
+    QToolButton* close = makeButton(QStringLiteral("\u00D7"), "captionClose");
+    connect(close, &QToolButton::clicked, this, [this] {
+        if (onCloseClicked)
+            onCloseClicked();
+    });
+    setFixedHeight(preferredHeight());
+}
+
+QToolButton* CaptionBar::makeButton(const QString& text, const char* name)
+{
+    auto* button = new QToolButton(this);
+    button->setObjectName(QLatin1String(name));
+    button->setText(text);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setAutoRaise(false);
+    const int side = preferredHeight() - 4;
+    button->setFixedSize(text.size() > 1 ? side + side / 2 : side, side);
+    layout()->addWidget(button);
+    return button;
+}
+
+int CaptionBar::preferredHeight() const
+{
+    return std::max(22, fontMetrics().height() + 10);
+}
+
+void CaptionBar::setTitle(const QString& title)
+{
+    m_title->setText(title);
+}
+
+QString CaptionBar::title() const
+{
+    return m_title->text();
+}
+
+void CaptionBar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    QLinearGradient gradient(rect().topLeft(), rect().topRight());
+    gradient.setColorAt(0, captionStart);
+    gradient.setColorAt(1, captionEnd);
+    painter.fillRect(rect(), gradient);
+}
+
+void CaptionBar::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_dragging = true;
+    m_dragOffset = event->globalPosition().toPoint() - window()->pos();
+}
+
+void CaptionBar::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_dragging)
+        window()->move(event->globalPosition().toPoint() - m_dragOffset);
+}
+
+void CaptionBar::mouseReleaseEvent(QMouseEvent*)
+{
+    m_dragging = false;
+}
+
+} // namespace wce

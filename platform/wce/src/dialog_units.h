@@ -1,0 +1,20 @@
+// Dialog units: a quarter of the dialog font's average character width
+// across, an eighth of its height down, measured the way the dialog manager
+// measures them.
+#pragma once
+
+#include <QFont>
+#include <QRect>
+
+namespace wce {
+
+struct BaseUnits {
+    int x;
+    int y;
+};
+
+QFont dialogFont(const QString& faceName, int pointSize);
+BaseUnits baseUnitsOf(const QFont& font);
+QRect dialogUnitsToPixels(const BaseUnits& units, int x, int y, int cx, int cy);
+
+} // namespace wce

@@ -1,0 +1,47 @@
+#include "edit.h"
+
+#include <QLineEdit>
+#include <limits>
+
+namespace wce {
+
+namespace {
+
+Qt::Alignment alignmentFor(DWORD style)
+{
+    if (style & ES_CENTER)
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    if (style & ES_RIGHT)
+        return Qt::AlignRight | Qt::AlignVCenter;
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+} // namespace
+
+Edit::Edit(DWORD style, DWORD exStyle, int id, Window* parent)
+    : Control(style, exStyle, id, parent, new QLineEdit(parent->client()))
+{
+    // An edit field holds text of any length, not Qt's default 32767 characters.
+    lineEdit()->setMaxLength(std::numeric_limits<int>::max());
+    lineEdit()->setReadOnly(style & ES_READONLY);
+    lineEdit()->setFrame(style & WS_BORDER);
+    lineEdit()->setAlignment(alignmentFor(style));
+    QObject::connect(lineEdit(), &QLineEdit::textChanged, [this] { notifyParent(EN_CHANGE); });
+}
+
+QLineEdit* Edit::lineEdit() const
+{
+    return static_cast<QLineEdit*>(widget());
+}
+
+QString Edit::text() const
+{
+    return lineEdit()->text();
+}
+
+void Edit::setText(const QString& text)
+{
+    lineEdit()->setText(text);
+}
+
+} // namespace wce

@@ -1,0 +1,39 @@
+// The top-level window of a dialog or message box. It has no frame from the
+// window manager: it draws its own border and a caption with the title, the
+// OK button when asked for and the close button, as on the controller.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QToolButton;
+
+namespace wce {
+
+class CaptionBar;
+
+class Frame : public QWidget {
+public:
+    static constexpr int borderWidth = 3;
+
+    Frame(bool hasOkButton, QWidget* owner);
+
+    QWidget* client() const { return m_client; }
+    void setClientSize(const QSize& size);
+    void setCaption(const QString& caption);
+    QString caption() const;
+
+    std::function<void()> onOkClicked;
+    std::function<void()> onCloseRequested;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    CaptionBar* m_caption;
+    QWidget* m_client;
+};
+
+} // namespace wce

@@ -1,0 +1,230 @@
+// Icon groups and their images. An image is a device-independent bitmap: a
+// BITMAPINFOHEADER with the height doubled, a palette for up to 8 bits per
+// pixel, the colour rows bottom-up, then a 1-bit mask whose set bits are
+// transparent. Newer icons may hold a PNG file instead.
+#include "icon.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct IconObject {
+    std::vector<QImage> images;
+    QIcon icon;
+};
+
+// Icons live for the process, as shared icons do in Win32, keyed by their
+// group's data so that loading a group twice gives the same handle.
+std::map<const void*, std::unique_ptr<IconObject>>& icons()
+{
+    static std::map<const void*, std::unique_ptr<IconObject>> all;
+    return all;
+}
+
+template <typename T> T readAt(const uint8_t* data, size_t offset)
+{
+    T value;
+    std::memcpy(&value, data + offset, sizeof(T));
+    return value;
+}
+
+struct DibLayout {
+    int width = 0;
+    int height = 0;
+    int bitCount = 0;
+    size_t paletteOffset = 0;
+    size_t paletteCount = 0;
+    size_t colourOffset = 0;
+    size_t colourStride = 0;
+    size_t maskOffset = 0;
+    size_t maskStride = 0;
+    bool hasMask = false;
+};
+
+bool readLayout(const uint8_t* data, size_t size, DibLayout& dib)
+{
+    if (size < 40)
+        return false;
+    const auto headerSize = readAt<uint32_t>(data, 0);
+    const auto width = readAt<int32_t>(data, 4);
+    const auto doubledHeight = readAt<int32_t>(data, 8);
+    const auto bitCount = readAt<uint16_t>(data, 14);
+    const auto compression = readAt<uint32_t>(data, 16);
+    const auto coloursUsed = readAt<uint32_t>(data, 32);
+    const bool knownDepth =
+        bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 24 || bitCount == 32;
+    if (headerSize < 40 || headerSize > size || width <= 0 || width > 1024 || doubledHeight <= 0 ||
+        doubledHeight > 2048 || doubledHeight % 2 != 0 || !knownDepth || compression != 0)
+        return false;
+    dib.width = width;
+    dib.height = doubledHeight / 2;
+    dib.bitCount = bitCount;
+    dib.paletteOffset = headerSize;
+    dib.paletteCount = bitCount > 8 ? 0 : coloursUsed != 0 ? coloursUsed : size_t{1} << bitCount;
+    if (dib.paletteCount > 256 || (size - headerSize) / 4 < dib.paletteCount)
+        return false;
+    dib.colourOffset = dib.paletteOffset + dib.paletteCount * 4;
+    dib.colourStride = (static_cast<size_t>(width) * bitCount + 31) / 32 * 4;
+    dib.maskStride = (static_cast<size_t>(width) + 31) / 32 * 4;
+    const size_t colourBytes = dib.colourStride * dib.height;
+    if (size - dib.colourOffset < colourBytes)
+        return false;
+    dib.maskOffset = dib.colourOffset + colourBytes;
+    dib.hasMask = size - dib.maskOffset >= dib.maskStride * dib.height;
+    // 32-bit images carry their own alpha and may do without a mask.
+    return dib.hasMask || bitCount == 32;
+}
+
+QRgb paletteColour(const uint8_t* data, const DibLayout& dib, unsigned index)
+{
+    if (index >= dib.paletteCount)
+        return qRgb(0, 0, 0);
+    const uint8_t* entry = data + dib.paletteOffset + index * 4;
+    return qRgb(entry[2], entry[1], entry[0]);
+}
+
+// Colour of pixel x in a colour row; 32-bit pixels keep their alpha.
+QRgb colourAt(const uint8_t* data, const DibLayout& dib, const uint8_t* row, int x)
+{
+    switch (dib.bitCount) {
+    case 1:
+        return paletteColour(data, dib, (row[x / 8] >> (7 - x % 8)) & 1);
+    case 4:
+        return paletteColour(data, dib, (row[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 0x0F);
+    case 8:
+        return paletteColour(data, dib, row[x]);
+    case 24:
+        return qRgb(row[x * 3 + 2], row[x * 3 + 1], row[x * 3]);
+    default:
+        return qRgba(row[x * 4 + 2], row[x * 4 + 1], row[x * 4], row[x * 4 + 3]);
+    }
+}
+
+// Whether a 32-bit image uses its alpha; one whose alpha is all zero was made
+// for the mask alone.
+bool usesAlpha(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) != 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+void applyMask(const uint8_t* data, const DibLayout& dib, QImage& image)
+{
+    for (int y = 0; y < dib.height; ++y) {
+        const uint8_t* row = data + dib.maskOffset + (dib.height - 1 - y) * dib.maskStride;
+        for (int x = 0; x < dib.width; ++x) {
+            const bool transparent = (row[x / 8] >> (7 - x % 8)) & 1;
+            const QRgb pixel = image.pixel(x, y);
+            image.setPixel(x, y, qRgba(qRed(pixel), qGreen(pixel), qBlue(pixel),
+                                       transparent ? 0 : 255));
+        }
+    }
+}
+
+QImage decodeDib(const uint8_t* data, size_t size)
+{
+    DibLayout dib;
+    if (!readLayout(data, size, dib))
+        return {};
+    QImage image(dib.width, dib.height, QImage::Format_ARGB32);
+    for (int y = 0; y < dib.height; ++y) {
+        const uint8_t* row = data + dib.colourOffset + (dib.height - 1 - y) * dib.colourStride;
+        for (int x = 0; x < dib.width; ++x)
+            image.setPixel(x, y, colourAt(data, dib, row, x));
+    }
+    if (dib.bitCount != 32 || !usesAlpha(image)) {
+        if (!dib.hasMask)
+            return {};
+        applyMask(data, dib, image);
+    }
+    return image;
+}
+
+QImage decodeImage(const uint8_t* data, size_t size)
+{
+    static constexpr uint8_t png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (size >= sizeof png && std::memcmp(data, png, sizeof png) == 0)
+        return QImage::fromData(data, static_cast<int>(size), "PNG")
+            .convertToFormat(QImage::Format_ARGB32);
+    return decodeDib(data, size);
+}
+
+QImage loadImage(HINSTANCE instance, WORD id)
+{
+    HRSRC resource = FindResourceW(instance, MAKEINTRESOURCEW(id), RT_ICON);
+    const auto* data = static_cast<const uint8_t*>(LockResource(LoadResource(instance, resource)));
+    return data == nullptr ? QImage() : decodeImage(data, SizeofResource(instance, resource));
+}
+
+// A group is a 6-byte header (reserved 0, type 1, count), then 14 bytes per
+// image, the image's resource ID in the last two.
+std::vector<QImage> loadGroup(HINSTANCE instance, const uint8_t* group, size_t size)
+{
+    std::vector<QImage> images;
+    if (size < 6 || readAt<uint16_t>(group, 0) != 0 || readAt<uint16_t>(group, 2) != 1)
+        return images;
+    const size_t count = std::min<size_t>(readAt<uint16_t>(group, 4), (size - 6) / 14);
+    for (size_t i = 0; i < count; ++i) {
+        QImage image = loadImage(instance, readAt<uint16_t>(group, 6 + i * 14 + 12));
+        if (!image.isNull())
+            images.push_back(std::move(image));
+    }
+    return images;
+}
+
+IconObject* iconFrom(HICON handle)
+{
+    for (auto& [group, icon] : icons()) {
+        if (reinterpret_cast<HICON>(icon.get()) == handle)
+            return icon.get();
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// A null instance asks Win32 for the system's predefined icons, of which this
+// platform has none.
+HICON LoadIconW(HINSTANCE instance, LPCWSTR name)
+{
+    if (instance == nullptr)
+        return nullptr;
+    HRSRC resource = FindResourceW(instance, name, RT_GROUP_ICON);
+    const auto* group = static_cast<const uint8_t*>(LockResource(LoadResource(instance, resource)));
+    if (group == nullptr)
+        return nullptr;
+    auto& known = icons()[group];
+    if (!known) {
+        std::vector<QImage> images = loadGroup(instance, group, SizeofResource(instance, resource));
+        if (images.empty()) {
+            icons().erase(group);
+            return nullptr;
+        }
+        known = std::make_unique<IconObject>(IconObject{std::move(images), {}});
+    }
+    return reinterpret_cast<HICON>(known.get());
+}
+
+QIcon wce::wceIcon(HICON handle)
+{
+    IconObject* icon = iconFrom(handle);
+    if (icon == nullptr || QGuiApplication::instance() == nullptr)
+        return {};
+    if (icon->icon.isNull()) {
+        for (const QImage& image : icon->images)
+            icon->icon.addPixmap(QPixmap::fromImage(image));
+    }
+    return icon->icon;
+}

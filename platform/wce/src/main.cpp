@@ -1,0 +1,28 @@
+// The process entry: start the window core, hand the instance handle, the
+// command line and the show state to WinMain, and end with what it returns.
+#include <windows.h>
+#include <wce/startup.h>
+
+#include <QString>
+#include <QStringList>
+
+namespace {
+
+std::u16string commandLineOf(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments.join(QLatin1Char(' ')).toStdU16String();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::u16string commandLine = commandLineOf(argc, argv);
+    WceStartup(&argc, argv);
+    const int exitCode = WinMain(GetModuleHandleW(nullptr), nullptr, commandLine.data(), SW_SHOW);
+    WceShutdown();
+    return exitCode;
+}

@@ -1,0 +1,66 @@
+#include <wce/qt_bridge.h>
+#include <wce/startup.h>
+
+#include "window.h"
+
+#include <QApplication>
+#include <QDir>
+#include <clocale>
+#include <memory>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+
+std::unique_ptr<QApplication>& application()
+{
+    static std::unique_ptr<QApplication> instance;
+    return instance;
+}
+
+// Without XDG_RUNTIME_DIR, Qt makes a runtime folder of its own in /tmp while
+// it starts. A run of ours leaves no file behind, so a folder that Qt made
+// and left empty is removed again at the end.
+QString& runtimeFolderMadeByQt()
+{
+    static QString folder;
+    return folder;
+}
+
+QString qtDefaultRuntimeFolder()
+{
+    const passwd* user = getpwuid(geteuid());
+    const QString name = user ? QString::fromLocal8Bit(user->pw_name) : QString::number(geteuid());
+    return QDir::tempPath() + QStringLiteral("/runtime-") + name;
+}
+
+} // namespace
+
+void WceStartup(int* argc, char** argv)
+{
+    if (application())
+        return;
+    const QString defaultRuntimeFolder = qtDefaultRuntimeFolder();
+    const bool qtMayMakeRuntimeFolder =
+        !qEnvironmentVariableIsSet("XDG_RUNTIME_DIR") && !QDir(defaultRuntimeFolder).exists();
+    application() = std::make_unique<QApplication>(*argc, argv);
+    if (qtMayMakeRuntimeFolder && QDir(defaultRuntimeFolder).exists())
+        runtimeFolderMadeByQt() = defaultRuntimeFolder;
+    // Our event loops end when a dialog or box ends, never because a window closed.
+    QApplication::setQuitOnLastWindowClosed(false);
+    // Qt takes the C locale from the environment; numbers keep their decimal point.
+    std::setlocale(LC_NUMERIC, "C");
+}
+
+void WceShutdown()
+{
+    application().reset();
+    if (!runtimeFolderMadeByQt().isEmpty())
+        QDir().rmdir(runtimeFolderMadeByQt());
+}
+
+QWidget* WceWidgetFromHandle(HWND handle)
+{
+    wce::Window* window = wce::Window::fromHandle(handle);
+    return window ? window->widget() : nullptr;
+}

@@ -1,0 +1,145 @@
+// A backplane file with any fault is refused as a whole, with one line on standard error that
+// names the file, the line and the key; the valid slots of a refused file do not read either.
+#include "PACSDK.h"
+#include "backplane_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+
+namespace
+{
+
+// A valid slot ahead of every fault: it must not be used once the file is refused.
+const std::string valid_slot = "[slot.1]\ntransport = \"simulator\"\nchannels = 8\n\n";
+const std::string tcp = "transport = \"tcp\"\nhost = \"127.0.0.1\"\n";
+
+struct Fault {
+    const char* why;
+    std::string text; // follows valid_slot, whose four lines come first
+    int line;
+    std::string key;
+};
+
+const std::vector<Fault> faults = {
+    {"syntax", "[slot.0\n", 5, ""},
+    {"duplicate table", "[slot.1]\n", 5, ""},
+    {"unknown top-level table", "[colour]\nred = 1\n", 5, "colour"},
+    {"slot past the backplane", "[slot.8]\n" + tcp, 5, "slot.8"},
+    {"slot not a number", "[slot.one]\n" + tcp, 5, "slot.one"},
+    {"slot not a table", "[slot]\n0 = 3\n", 6, "slot.0"},
+    {"unknown slot key",
+     "[slot.0]\n" + tcp + "unit = 1\nformat = \"int16\"\nchannels = 4\nspeed = 3\n", 11,
+     "slot.0.speed"},
+    {"key of another transport",
+     "[slot.0]\n" + tcp + "unit = 1\nformat = \"int16\"\nchannels = 4\nbaud = 9600\n", 11,
+     "slot.0.baud"},
+    {"unit 0", "[slot.0]\n" + tcp + "unit = 0\nformat = \"int16\"\nchannels = 4\n", 8,
+     "slot.0.unit"},
+    {"unit 248", "[slot.0]\n" + tcp + "unit = 248\nformat = \"int16\"\nchannels = 4\n", 8,
+     "slot.0.unit"},
+    {"unit as text", "[slot.0]\n" + tcp + "unit = \"1\"\nformat = \"int16\"\nchannels = 4\n", 8,
+     "slot.0.unit"},
+    {"missing unit", "[slot.0]\n" + tcp + "format = \"int16\"\nchannels = 4\n", 5, "slot.0.unit"},
+    {"missing transport", "[slot.0]\nchannels = 4\n", 5, "slot.0.transport"},
+    {"unknown transport", "[slot.0]\ntransport = \"udp\"\nchannels = 4\n", 6, "slot.0.transport"},
+    {"unknown format", "[slot.0]\n" + tcp + "unit = 1\nformat = \"float64\"\nchannels = 4\n", 9,
+     "slot.0.format"},
+    {"more floats than one request carries",
+     "[slot.0]\n" + tcp + "unit = 1\nformat = \"float32_abcd\"\nchannels = 63\n", 10,
+     "slot.0.channels"},
+    {"more raw values than one request carries",
+     "[slot.0]\n" + tcp + "unit = 1\nformat = \"uint16\"\nchannels = 126\n", 10, "slot.0.channels"},
+    {"registers past 65535",
+     "[slot.0]\n" + tcp +
+         "unit = 1\nformat = \"float32_abcd\"\nchannels = 4\nfirst_register = 65530\n",
+     11, "slot.0.first_register"},
+    {"scaled float",
+     "[slot.0]\n" + tcp + "unit = 1\nformat = \"float32_cdab\"\nchannels = 4\n" + "scale = 2.0\n",
+     11, "slot.0.scale"},
+    {"timeout zero",
+     "[slot.0]\n" + tcp + "unit = 1\nformat = \"int16\"\nchannels = 4\ntimeout_ms = 0\n", 11,
+     "slot.0.timeout_ms"},
+    {"port out of range",
+     "[slot.0]\n" + tcp + "port = 70000\nunit = 1\nformat = \"int16\"\nchannels = 4\n", 8,
+     "slot.0.port"},
+    {"unusual baud rate",
+     "[slot.0]\ntransport = \"rtu\"\ndevice = \"/dev/ttyS0\"\nbaud = 12345\nunit = 1\n"
+     "format = \"int16\"\nchannels = 4\n",
+     8, "slot.0.baud"},
+    {"one serial line, two settings",
+     "[slot.0]\ntransport = \"rtu\"\ndevice = \"/dev/ttyS0\"\nunit = 1\nformat = \"int16\"\n"
+     "channels = 4\n[slot.2]\ntransport = \"rtu\"\ndevice = \"/dev/ttyS0\"\nparity = \"even\"\n"
+     "unit = 2\nformat = \"int16\"\nchannels = 4\n",
+     13, "slot.2.device"},
+};
+
+bool any_read_succeeds(HANDLE port)
+{
+    std::array<float, 128> values{};
+    int32_t count = 0;
+    for (int16_t slot = -1; slot <= 8; ++slot) {
+        if (pac_ReadAIAllExt(port, slot, values.data(), 128, &count))
+            return true;
+        for (int16_t total : {1, 4, 8, 16, 32})
+            if (pac_ReadAI(port, slot, 0, total, values.data()))
+                return true;
+    }
+    return false;
+}
+
+TEST(BackplaneConfig, EveryFaultRefusesTheWholeFileWithOneLine)
+{
+    for (const Fault& fault : faults) {
+        BackplaneFile file(valid_slot + fault.text);
+        HANDLE port = nullptr;
+        const std::string message = standard_error_of([&] { port = uart_Open(""); });
+        const std::string where = "pacsdk: " + file.path() + ":" + std::to_string(fault.line) +
+                                  ": " + (fault.key.empty() ? "" : fault.key + ": ");
+        EXPECT_EQ(message.rfind(where, 0), 0u) << fault.why << ": " << message;
+        EXPECT_NE(message.find("refused"), std::string::npos) << fault.why;
+        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << fault.why;
+        EXPECT_EQ(message.back(), '\n') << fault.why;
+        EXPECT_FALSE(any_read_succeeds(port)) << fault.why;
+        uart_Close(port);
+    }
+}
+
+TEST(BackplaneConfig, AMissingFileIsRefused)
+{
+    setenv("PACSDK_CONFIG", "/nonexistent/backplane.toml", 1);
+    HANDLE port = nullptr;
+    const std::string message = standard_error_of([&] { port = uart_Open(""); });
+    unsetenv("PACSDK_CONFIG");
+    EXPECT_EQ(message.rfind("pacsdk: /nonexistent/backplane.toml: ", 0), 0u) << message;
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1);
+    EXPECT_FALSE(any_read_succeeds(port));
+    uart_Close(port);
+}
+
+TEST(BackplaneConfig, TheExampleFileIsAccepted)
+{
+    setenv("PACSDK_CONFIG", EXAMPLE_BACKPLANE, 1);
+    HANDLE port = nullptr;
+    const std::string message = standard_error_of([&] { port = uart_Open(""); });
+    unsetenv("PACSDK_CONFIG");
+    EXPECT_EQ(message, "");
+    float value = 0.0f;
+    EXPECT_TRUE(pac_ReadAI(port, 0, 0, 8, &value));
+    EXPECT_EQ(value, -5.0f);
+    uart_Close(port);
+}
+
+TEST(BackplaneConfig, SlotsNotListedAreEmpty)
+{
+    BackplaneFile file("[slot.3]\ntransport = \"simulator\"\nchannels = 2\n");
+    HANDLE port = uart_Open("");
+    float value = 0.0f;
+    EXPECT_TRUE(pac_ReadAI(port, 3, 1, 2, &value));
+    EXPECT_EQ(value, 296.25f);
+    EXPECT_FALSE(pac_ReadAI(port, 0, 0, 8, &value));
+    uart_Close(port);
+}
+
+} // namespace

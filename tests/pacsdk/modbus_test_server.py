@@ -1,0 +1,225 @@
+#!/usr/bin/python3
+"""A Modbus server for the library's tests, built on pymodbus so that the library is checked
+against an implementation that is not its own.
+
+    modbus_test_server.py tcp|rtu UNIT=SPEC...
+
+SPEC is FORMAT[@ADDRESS]:VALUE,VALUE,... to serve input registers that hold the values encoded
+by FORMAT (float32_abcd, float32_cdab, float32_badc, float32_dcba, int16, uint16) from ADDRESS
+(default 0) on, or one of the faults: stall (never answer), late (answer after a second), drop
+(close the connection), exception (answer with exception 4), garble (answer with a frame that
+is broken), short (answer with one register too few). Fault units hold 125 zero registers.
+
+Once serving, it prints "ready PORT" for tcp, or "ready PATH" for rtu with the path of the
+serial device that the client opens (one end of a socat pseudo-terminal pair). A line "stats"
+on standard input prints "REQUESTS UNIT ADDRESS COUNT": the requests received so far and the
+last one. It stops when standard input ends or on SIGTERM, and takes socat with it.
+"""
+
+import asyncio
+import ctypes
+import logging
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+
+# pymodbus configures logging when it is imported; only errors of ours should show.
+logging.basicConfig()
+logging.getLogger().setLevel(logging.CRITICAL)
+
+from pymodbus.datastore import (  # noqa: E402
+    ModbusSequentialDataBlock,
+    ModbusServerContext,
+    ModbusSlaveContext,
+)
+from pymodbus.pdu import ModbusExceptions  # noqa: E402
+from pymodbus.server.async_io import (  # noqa: E402
+    ModbusConnectedRequestHandler,
+    ModbusSerialServer,
+    ModbusSingleRequestHandler,
+    ModbusTcpServer,
+)
+from pymodbus.transaction import ModbusRtuFramer  # noqa: E402
+
+FLOAT_ORDERS = {
+    "float32_abcd": "ABCD",
+    "float32_cdab": "CDAB",
+    "float32_badc": "BADC",
+    "float32_dcba": "DCBA",
+}
+FAULTS = {"stall", "late", "drop", "exception", "garble", "short"}
+LATE_SECONDS = 1.0
+
+
+class Stats:
+    requests = 0
+    last = (0, 0, 0)
+
+    @classmethod
+    def record(cls, request):
+        cls.requests += 1
+        cls.last = (request.unit_id, request.address, request.count)
+
+
+def encode(fmt, values):
+    if fmt in FLOAT_ORDERS:
+        registers = []
+        for value in values:
+            abcd = struct.pack(">f", float(value))
+            wire = bytes(abcd["ABCD".index(letter)] for letter in FLOAT_ORDERS[fmt])
+            registers += [wire[0] << 8 | wire[1], wire[2] << 8 | wire[3]]
+        return registers
+    if fmt == "int16":
+        return [int(value) & 0xFFFF for value in values]
+    if fmt == "uint16":
+        return [int(value) for value in values]
+    sys.exit(f"unknown format {fmt}")
+
+
+def parse_unit(argument):
+    unit, spec = argument.split("=", 1)
+    if spec in FAULTS:
+        return int(unit), spec, 0, [0] * 125
+    fmt, values = spec.split(":", 1)
+    fmt, _, address = fmt.partition("@")
+    return int(unit), None, int(address or 0), encode(fmt, values.split(","))
+
+
+class FaultyHandler:
+    """Answers as pymodbus does, except for the units given a fault."""
+
+    faults = {}
+
+    def execute(self, request, *addr):
+        Stats.record(request)
+        fault = self.faults.get(request.unit_id)
+        if fault is None:
+            super().execute(request, *addr)
+        elif fault == "late":
+            asyncio.get_running_loop().call_later(
+                LATE_SECONDS, lambda: super(FaultyHandler, self).execute(request, *addr)
+            )
+        elif fault == "drop":
+            self.transport.close()
+        elif fault == "exception":
+            self.reply(request, request.doException(ModbusExceptions.SlaveFailure))
+        elif fault in ("garble", "short"):
+            self.reply_broken(request, fault)
+
+    def reply(self, request, response):
+        response.transaction_id = request.transaction_id
+        response.unit_id = request.unit_id
+        self.send(response)
+
+    def reply_broken(self, request, fault):
+        response = request.execute(self.server.context[request.unit_id])
+        response.transaction_id = request.transaction_id
+        response.unit_id = request.unit_id
+        if fault == "short":
+            response.registers = response.registers[:-1]
+            self.send(response)
+            return
+        packet = bytearray(self.framer.buildPacket(response))
+        # A wrong checksum on a serial line, a wrong transaction id over TCP.
+        packet[-1 if isinstance(self.framer, ModbusRtuFramer) else 0] ^= 0xFF
+        self._send_(bytes(packet))
+
+
+class TcpHandler(FaultyHandler, ModbusConnectedRequestHandler):
+    pass
+
+
+class RtuHandler(FaultyHandler, ModbusSingleRequestHandler):
+    pass
+
+
+def die_with_parent():
+    ctypes.CDLL("libc.so.6", use_errno=True).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
+
+
+async def serve_tcp(context):
+    server = ModbusTcpServer(context, address=("127.0.0.1", 0), handler=TcpHandler)
+    task = asyncio.create_task(server.serve_forever())
+    await server.serving
+    print("ready", server.server.sockets[0].getsockname()[1], flush=True)
+    return server, task
+
+
+async def start_socat(folder):
+    ends = [os.path.join(folder, name) for name in ("server", "client")]
+    socat = subprocess.Popen(
+        ["socat"] + [f"pty,raw,echo=0,link={end}" for end in ends],
+        stdin=subprocess.DEVNULL,
+        stderr=subprocess.DEVNULL,
+        preexec_fn=die_with_parent,
+    )
+    while not all(os.path.exists(end) for end in ends):
+        if socat.poll() is not None:
+            sys.exit("socat ended")
+        await asyncio.sleep(0.01)
+    return socat, ends
+
+
+async def serve_rtu(context, socat_ends):
+    server = ModbusSerialServer(
+        context, framer=ModbusRtuFramer, port=socat_ends[0], handler=RtuHandler, baudrate=9600
+    )
+    await server.start()
+    print("ready", socat_ends[1], flush=True)
+    return server, None
+
+
+async def commands():
+    """Answers "stats" until standard input ends or SIGTERM comes."""
+    loop = asyncio.get_running_loop()
+    done = asyncio.Event()
+    pending = bytearray()
+
+    def readable():
+        chunk = os.read(sys.stdin.fileno(), 4096)
+        if not chunk:
+            done.set()
+        pending.extend(chunk)
+        while b"\n" in pending:
+            line, _, rest = bytes(pending).partition(b"\n")
+            pending[:] = rest
+            if line.strip() == b"stats":
+                print(Stats.requests, *Stats.last, flush=True)
+
+    loop.add_reader(sys.stdin.fileno(), readable)
+    loop.add_signal_handler(signal.SIGTERM, done.set)
+    await done.wait()
+    loop.remove_reader(sys.stdin.fileno())
+
+
+async def main():
+    mode, units = sys.argv[1], [parse_unit(argument) for argument in sys.argv[2:]]
+    slaves = {
+        unit: ModbusSlaveContext(ir=ModbusSequentialDataBlock(address, registers), zero_mode=True)
+        for unit, _, address, registers in units
+    }
+    FaultyHandler.faults = {unit: fault for unit, fault, _, _ in units if fault}
+    context = ModbusServerContext(slaves=slaves, single=False)
+    folder = tempfile.mkdtemp(prefix="modbus-test-")
+    socat = None
+    try:
+        if mode == "tcp":
+            server, task = await serve_tcp(context)
+        else:
+            socat, ends = await start_socat(folder)
+            server, task = await serve_rtu(context, ends)
+        await commands()
+        await (server.server_close() if task else server.shutdown())
+    finally:
+        if socat is not None:
+            socat.terminate()
+            socat.wait()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    asyncio.run(main())

@@ -1,0 +1,175 @@
+// The simulated backplane as the program sees it: through the exported functions of the real
+// libPACSDK.so, with no backplane file configured.
+#include "PACSDK.h"
+#include "pacsdk/simulated_slots.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+namespace
+{
+
+using pacsdk::simulated::channels_in_slot;
+using pacsdk::simulated::slot_count;
+
+// Stands for "not written": no read may store into a variable after a failure.
+constexpr float untouched = 12345.5f;
+constexpr int32_t untouched_count = -777;
+
+class SimulatedBackplane : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        unsetenv("PACSDK_CONFIG");
+        if (std::filesystem::exists("/etc/pacsdk/backplane.toml"))
+            GTEST_SKIP() << "a system backplane file replaces the simulator on this machine";
+        m_port = uart_Open("");
+        ASSERT_NE(m_port, nullptr);
+    }
+    void TearDown() override { uart_Close(m_port); }
+
+    HANDLE m_port = nullptr;
+};
+
+TEST_F(SimulatedBackplane, EveryChannelOfEveryModuleReadsItsValue)
+{
+    for (int16_t slot = 0; slot < slot_count; ++slot) {
+        const int16_t channels = channels_in_slot[slot];
+        for (int16_t channel = 0; channel < channels; ++channel) {
+            float value = untouched;
+            ASSERT_TRUE(pac_ReadAI(m_port, slot, channel, channels, &value)) << slot;
+            EXPECT_EQ(value, pacsdk::simulated::value(slot, channel)) << slot << "/" << channel;
+        }
+        std::array<float, 32> values{};
+        int32_t count = untouched_count;
+        EXPECT_EQ(pac_ReadAIAllExt(m_port, slot, values.data(), 32, &count), channels > 0);
+        EXPECT_EQ(count, channels > 0 ? channels : untouched_count);
+        for (int16_t channel = 0; channel < channels; ++channel)
+            EXPECT_EQ(values[channel], pacsdk::simulated::value(slot, channel));
+    }
+}
+
+// The values the README lists, written out so that a change of formula shows here too.
+TEST_F(SimulatedBackplane, LayoutIsTheDocumentedOne)
+{
+    EXPECT_EQ(channels_in_slot, (std::array<int16_t, 8>{8, 16, 0, 32, 4, 0, 8, 0}));
+    struct Reading {
+        int16_t slot, channel;
+        float value;
+    };
+    for (const Reading& reading : std::vector<Reading>{{0, 0, -5.0f},
+                                                       {0, 4, 0.0f},
+                                                       {0, 7, 3.75f},
+                                                       {1, 15, 113.75f},
+                                                       {3, 31, 333.75f},
+                                                       {4, 3, 398.75f},
+                                                       {6, 0, 595.0f}}) {
+        float value = untouched;
+        ASSERT_TRUE(pac_ReadAI(m_port, reading.slot, reading.channel,
+                               channels_in_slot[reading.slot], &value));
+        EXPECT_EQ(value, reading.value) << reading.slot << "/" << reading.channel;
+    }
+}
+
+TEST_F(SimulatedBackplane, RefusedReadsStoreNothing)
+{
+    struct Case {
+        const char* why;
+        int16_t slot, channel, total;
+    };
+    const std::vector<Case> cases = {
+        {"slot below the backplane", -1, 0, 8},
+        {"slot past the backplane", 8, 0, 8},
+        {"slot far past the backplane", 32767, 0, 8},
+        {"empty slot", 2, 0, 0},
+        {"empty slot with a count", 5, 0, 8},
+        {"last slot is empty", 7, 0, 8},
+        {"negative channel", 0, -1, 8},
+        {"channel one past the module", 0, 8, 8},
+        {"channel far past the module", 3, 32767, 32},
+        {"lowest channel", 1, -32768, 16},
+        {"count too small", 0, 0, 7},
+        {"count too large", 0, 0, 9},
+        {"count zero", 4, 0, 0},
+        {"count negative", 0, 0, -8},
+        {"count of another slot's module", 1, 0, 32},
+    };
+    for (const Case& c : cases) {
+        float value = untouched;
+        EXPECT_FALSE(pac_ReadAI(m_port, c.slot, c.channel, c.total, &value)) << c.why;
+        EXPECT_EQ(value, untouched) << c.why;
+    }
+    EXPECT_FALSE(pac_ReadAI(m_port, 0, 0, 8, nullptr));
+}
+
+TEST_F(SimulatedBackplane, ReadAllRefusesEmptySlotsAndMissingCount)
+{
+    std::array<float, 32> values;
+    values.fill(untouched);
+    int32_t count = untouched_count;
+    for (int16_t slot : {-1, 2, 5, 7, 8, 32767})
+        EXPECT_FALSE(pac_ReadAIAllExt(m_port, slot, values.data(), 32, &count)) << slot;
+    EXPECT_FALSE(pac_ReadAIAllExt(m_port, 0, values.data(), 32, nullptr));
+    EXPECT_FALSE(pac_ReadAIAllExt(m_port, 0, nullptr, 32, &count));
+    EXPECT_EQ(count, untouched_count);
+    for (float value : values)
+        EXPECT_EQ(value, untouched);
+}
+
+TEST_F(SimulatedBackplane, ReadAllStoresNoMoreThanTheCapacity)
+{
+    struct Case {
+        int16_t slot;
+        uint32_t capacity;
+    };
+    for (const Case& c : std::vector<Case>{{1, 5}, {1, 16}, {3, 31}, {4, 100}, {0, 1}}) {
+        std::vector<float> values(128, untouched);
+        int32_t count = untouched_count;
+        ASSERT_TRUE(pac_ReadAIAllExt(m_port, c.slot, values.data(), c.capacity, &count));
+        EXPECT_EQ(count, channels_in_slot[c.slot]);
+        const uint32_t stored = std::min<uint32_t>(c.capacity, channels_in_slot[c.slot]);
+        for (uint32_t index = 0; index < values.size(); ++index) {
+            const float expected = index < stored
+                                       ? pacsdk::simulated::value(c.slot, static_cast<int>(index))
+                                       : untouched;
+            EXPECT_EQ(values[index], expected) << c.slot << " capacity " << c.capacity;
+        }
+    }
+}
+
+TEST_F(SimulatedBackplane, ReadAllWithNoRoomStillReportsTheCount)
+{
+    int32_t count = untouched_count;
+    ASSERT_TRUE(pac_ReadAIAllExt(m_port, 3, nullptr, 0, &count));
+    EXPECT_EQ(count, 32);
+}
+
+TEST_F(SimulatedBackplane, OnlyLiveHandlesRead)
+{
+    HANDLE closed = uart_Open(nullptr);
+    ASSERT_NE(closed, nullptr);
+    EXPECT_NE(closed, m_port);
+    EXPECT_EQ(uart_Close(closed), 0);
+
+    int local = 0;
+    std::array<float, 32> values{};
+    int32_t count = untouched_count;
+    float value = untouched;
+    for (HANDLE stranger : {closed, HANDLE{nullptr}, HANDLE(&local), HANDLE(uintptr_t{1})}) {
+        EXPECT_FALSE(pac_ReadAI(stranger, 0, 0, 8, &value));
+        EXPECT_FALSE(pac_ReadAIAllExt(stranger, 0, values.data(), 32, &count));
+        EXPECT_EQ(uart_Close(stranger), -1);
+    }
+    EXPECT_EQ(value, untouched);
+    EXPECT_EQ(count, untouched_count);
+    // Closing one port leaves the others working.
+    EXPECT_TRUE(pac_ReadAI(m_port, 0, 1, 8, &value));
+    EXPECT_EQ(value, -3.75f);
+}
+
+} // namespace
