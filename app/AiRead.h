@@ -3,7 +3,8 @@
 
 #include <afxwin.h>
 
-class CAiReadApp : public CWinApp {
+class CAiReadApp : public CWinApp
+{
 public:
     CAiReadApp();
     ~CAiReadApp() override;

@@ -6,7 +6,8 @@
 
 #include <cstdio>
 
-namespace {
+namespace
+{
 
 // "%f" of the largest float takes 47 characters; the value is shown whole.
 const size_t VALUE_TEXT_BUFFER = 64;

@@ -6,7 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 const uint32_t CHANNEL_CAPACITY = 32;
 
@@ -22,10 +23,10 @@ void CAiReadDlg::OnReadAiAll()
     int nSlot = m_cbSlot.GetCurSel();
     UpdateData(TRUE);
 
-    if (pac_ReadAIAllExt(hPort, static_cast<int16_t>(nSlot), afValues, CHANNEL_CAPACITY,
-                         &nCount)) {
+    if (pac_ReadAIAllExt(hPort, static_cast<int16_t>(nSlot), afValues, CHANNEL_CAPACITY, &nCount)) {
         for (uint32_t i = 0; i < CHANNEL_CAPACITY; ++i)
-            printf("channel %d, value: %f\n", static_cast<int>(i), static_cast<double>(afValues[i]));
+            printf("channel %d, value: %f\n", static_cast<int>(i),
+                   static_cast<double>(afValues[i]));
         printf("total channel len: %d\n", nCount);
         // A pipe or a log sees the lines at once, and a killed process loses none.
         fflush(stdout);

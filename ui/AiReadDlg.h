@@ -6,7 +6,8 @@
 
 #include "resource.h"
 
-class CAiReadDlg : public CDialog {
+class CAiReadDlg : public CDialog
+{
 public:
     explicit CAiReadDlg(CWnd* pParent = nullptr);
     ~CAiReadDlg() override;

@@ -5,25 +5,30 @@
 
 #include <windows.h>
 
-class CException {
+class CException
+{
 public:
     virtual ~CException() = default;
     // The text to show; empty when the exception has none of its own.
     virtual LPCWSTR GetErrorMessage() const { return u""; }
 };
 
-class CMemoryException : public CException {
+class CMemoryException : public CException
+{
 public:
     LPCWSTR GetErrorMessage() const override { return u"Out of memory."; }
 };
 
-class CNotSupportedException : public CException {
+class CNotSupportedException : public CException
+{
 public:
     LPCWSTR GetErrorMessage() const override { return u"An unsupported operation was attempted."; }
 };
 
 // Raised by validations after they have told the user themselves.
-class CUserException : public CException {};
+class CUserException : public CException
+{
+};
 
 [[noreturn]] void AfxThrowMemoryException();
 [[noreturn]] void AfxThrowNotSupportedException();

@@ -35,14 +35,19 @@ protected:                                                                      
     const AFX_MSGMAP* GetMessageMap() const override;
 
 #define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                     \
-    const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); }              \
+    const AFX_MSGMAP* theClass::GetMessageMap() const                                              \
+    {                                                                                              \
+        return GetThisMessageMap();                                                                \
+    }                                                                                              \
     const AFX_MSGMAP* theClass::GetThisMessageMap()                                                \
     {                                                                                              \
         typedef baseClass TheBaseClass;                                                            \
         static const AFX_MSGMAP_ENTRY messageEntries[] = {
 
 #define END_MESSAGE_MAP()                                                                          \
-    {0, 0, 0, 0, AfxSig_end, nullptr}                                                              \
+    {                                                                                              \
+        0, 0, 0, 0, AfxSig_end, nullptr                                                            \
+    }                                                                                              \
     }                                                                                              \
     ;                                                                                              \
     static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &messageEntries[0]};   \
@@ -53,8 +58,8 @@ protected:                                                                      
     {WM_COMMAND, CN_COMMAND, (WORD)(id), (WORD)(id), AfxSigCmd_v, static_cast<AFX_PMSG>(memberFxn)},
 
 #define ON_CONTROL(code, id, memberFxn)                                                            \
-    {WM_COMMAND, (WORD)(code), (WORD)(id), (WORD)(id), AfxSigCmd_v,                                \
-     static_cast<AFX_PMSG>(memberFxn)},
+    {WM_COMMAND, (WORD)(code), (WORD)(id),                                                         \
+     (WORD)(id), AfxSigCmd_v,  static_cast<AFX_PMSG>(memberFxn)},
 
 #define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
 

@@ -6,7 +6,8 @@
 
 #include <string>
 
-class CString {
+class CString
+{
 public:
     CString() = default;
     CString(LPCWSTR text);

@@ -14,7 +14,8 @@
 
 class CDataExchange;
 
-class CCmdTarget {
+class CCmdTarget
+{
 public:
     virtual ~CCmdTarget() = default;
     // Calls the handler that the message maps give for a command, if any.
@@ -25,7 +26,8 @@ protected:
     virtual const AFX_MSGMAP* GetMessageMap() const;
 };
 
-class CWnd : public CCmdTarget {
+class CWnd : public CCmdTarget
+{
 public:
     CWnd() = default;
     ~CWnd() override;
@@ -67,9 +69,12 @@ private:
     WNDPROC m_pfnSuper = nullptr;
 };
 
-class CButton : public CWnd {};
+class CButton : public CWnd
+{
+};
 
-class CComboBox : public CWnd {
+class CComboBox : public CWnd
+{
 public:
     int GetCount() const;
     int GetCurSel() const;
@@ -77,7 +82,8 @@ public:
     int AddString(LPCTSTR lpszString);
 };
 
-class CDialog : public CWnd {
+class CDialog : public CWnd
+{
 public:
     explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
 
@@ -99,7 +105,8 @@ private:
     friend INT_PTR CALLBACK AfxDlgProc(HWND, UINT, WPARAM, LPARAM);
 };
 
-class CDataExchange {
+class CDataExchange
+{
 public:
     CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate);
 
@@ -114,7 +121,8 @@ public:
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl);
 void DDX_Text(CDataExchange* pDX, int nIDC, CString& value);
 
-class CWinThread : public CCmdTarget {
+class CWinThread : public CCmdTarget
+{
 public:
     CWinThread();
     ~CWinThread() override;
@@ -126,7 +134,8 @@ public:
     virtual int ExitInstance();
 };
 
-class CWinApp : public CWinThread {
+class CWinApp : public CWinThread
+{
 public:
     explicit CWinApp(LPCTSTR lpszAppName = nullptr);
     ~CWinApp() override;

@@ -2,7 +2,8 @@
 // keeping it on the screen.
 #include <afxwin.h>
 
-namespace {
+namespace
+{
 
 LONG clampedStart(LONG start, LONG size, LONG boundsStart, LONG boundsEnd)
 {

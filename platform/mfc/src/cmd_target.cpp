@@ -13,7 +13,8 @@ const AFX_MSGMAP* CCmdTarget::GetMessageMap() const
     return GetThisMessageMap();
 }
 
-namespace {
+namespace
+{
 
 const AFX_MSGMAP_ENTRY* findCommandEntry(const AFX_MSGMAP* map, UINT nID, UINT nCode)
 {
@@ -31,7 +32,8 @@ const AFX_MSGMAP_ENTRY* findCommandEntry(const AFX_MSGMAP* map, UINT nID, UINT n
 
 BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode)
 {
-    const AFX_MSGMAP_ENTRY* entry = findCommandEntry(GetMessageMap(), nID, static_cast<UINT>(nCode));
+    const AFX_MSGMAP_ENTRY* entry =
+        findCommandEntry(GetMessageMap(), nID, static_cast<UINT>(nCode));
     if (!entry)
         return FALSE;
     (this->*entry->pfn)();

@@ -5,7 +5,8 @@
 #include <new>
 #include <utility>
 
-namespace {
+namespace
+{
 
 // The length of the buffer that a text is compared in before it is set.
 constexpr int compareBufferLength = 256;

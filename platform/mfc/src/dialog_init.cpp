@@ -6,7 +6,8 @@
 #include <memory>
 #include <new>
 
-namespace {
+namespace
+{
 
 struct MessageTranslation {
     WORD stored;

@@ -1,7 +1,8 @@
 // Message boxes through the application object, captioned with its name.
 #include <afxwin.h>
 
-namespace {
+namespace
+{
 
 UINT withDefaultIcon(UINT nType)
 {

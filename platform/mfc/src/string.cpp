@@ -2,7 +2,8 @@
 
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::u16string widened(LPCSTR text)
 {

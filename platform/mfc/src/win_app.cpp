@@ -7,7 +7,8 @@
 BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
 END_MESSAGE_MAP()
 
-namespace {
+namespace
+{
 
 constexpr UINT appTitleStringId = 0xE000;
 constexpr int appTitleBufferLength = 256;

@@ -2,7 +2,8 @@
 
 #include <QPushButton>
 
-namespace wce {
+namespace wce
+{
 
 Button::Button(DWORD style, DWORD exStyle, int id, Window* parent)
     : Control(style, exStyle, id, parent, new QPushButton(parent->client()))

@@ -4,10 +4,12 @@
 
 class QPushButton;
 
-namespace wce {
+namespace wce
+{
 
 // A push button. It is never a default button: Enter belongs to the dialog.
-class Button : public Control {
+class Button : public Control
+{
 public:
     Button(DWORD style, DWORD exStyle, int id, Window* parent);
 

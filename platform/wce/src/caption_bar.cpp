@@ -7,9 +7,11 @@
 #include <QPainter>
 #include <QToolButton>
 
-namespace wce {
+namespace wce
+{
 
-namespace {
+namespace
+{
 
 const QColor captionStart(0x00, 0x00, 0x80);
 const QColor captionEnd(0x10, 0x84, 0xD0);

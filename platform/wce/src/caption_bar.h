@@ -6,10 +6,12 @@
 class QLabel;
 class QToolButton;
 
-namespace wce {
+namespace wce
+{
 
 // The caption of a frame: title, OK and close buttons; dragging it moves the window.
-class CaptionBar : public QWidget {
+class CaptionBar : public QWidget
+{
 public:
     CaptionBar(bool hasOkButton, QWidget* parent);
 

@@ -5,7 +5,8 @@
 #include <QSignalBlocker>
 #include <algorithm>
 
-namespace wce {
+namespace wce
+{
 
 ComboBox::ComboBox(DWORD style, DWORD exStyle, int id, Window* parent)
     : Control(style, exStyle, id, parent, new QComboBox(parent->client()))

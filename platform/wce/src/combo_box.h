@@ -4,12 +4,14 @@
 
 class QComboBox;
 
-namespace wce {
+namespace wce
+{
 
 // A combo box with its list. The selection index is kept here, as the list
 // control keeps it: picking an item selects it, typing selects the item
 // whose text equals what was typed (ignoring case), or none.
-class ComboBox : public Control {
+class ComboBox : public Control
+{
 public:
     ComboBox(DWORD style, DWORD exStyle, int id, Window* parent);
 

@@ -7,14 +7,15 @@
 
 #include <QWidget>
 
-namespace wce {
+namespace wce
+{
 
-namespace {
+namespace
+{
 
 using Factory = Control* (*)(DWORD style, DWORD exStyle, int id, Window* parent);
 
-template <typename ControlType>
-Control* make(DWORD style, DWORD exStyle, int id, Window* parent)
+template <typename ControlType> Control* make(DWORD style, DWORD exStyle, int id, Window* parent)
 {
     return new ControlType(style, exStyle, id, parent);
 }

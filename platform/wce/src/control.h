@@ -5,9 +5,11 @@
 
 #include <QString>
 
-namespace wce {
+namespace wce
+{
 
-class Control : public Window {
+class Control : public Window
+{
 public:
     Control(DWORD style, DWORD exStyle, int id, Window* parent, QWidget* widget);
     ~Control() override;

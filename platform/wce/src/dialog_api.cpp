@@ -4,7 +4,8 @@
 
 #include <QWidget>
 
-namespace {
+namespace
+{
 
 wce::DialogWindow* createDialog(LPCDLGTEMPLATE dialogTemplate, HWND owner, DLGPROC dialogProc,
                                 LPARAM initParam)

@@ -2,13 +2,16 @@
 
 #include <cstring>
 
-namespace wce {
+namespace wce
+{
 
-namespace {
+namespace
+{
 
 // A cursor over the template's bytes that fails, rather than reads past the
 // end, when a field does not fit.
-class Reader {
+class Reader
+{
 public:
     Reader(const BYTE* data, size_t size) : m_data(data), m_size(size) {}
 

@@ -8,7 +8,8 @@
 #include <optional>
 #include <vector>
 
-namespace wce {
+namespace wce
+{
 
 struct DialogItem {
     DWORD style = 0;

@@ -2,9 +2,11 @@
 
 #include <QFontMetrics>
 
-namespace wce {
+namespace wce
+{
 
-namespace {
+namespace
+{
 
 // "System" is the controller's own face; DejaVu Sans is on every Debian machine.
 QString resolvedFace(const QString& faceName)

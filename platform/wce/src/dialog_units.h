@@ -6,7 +6,8 @@
 #include <QFont>
 #include <QRect>
 
-namespace wce {
+namespace wce
+{
 
 struct BaseUnits {
     int x;

@@ -10,11 +10,14 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 
-namespace wce {
+namespace wce
+{
 
-namespace {
+namespace
+{
 
-class DialogKeyFilter : public QObject {
+class DialogKeyFilter : public QObject
+{
 public:
     explicit DialogKeyFilter(DialogWindow* dialog) : m_dialog(dialog) {}
 
@@ -34,8 +37,7 @@ private:
 
 } // namespace
 
-DialogWindow::DialogWindow(const DialogTemplate& dialogTemplate, Window* owner,
-                           DLGPROC dialogProc)
+DialogWindow::DialogWindow(const DialogTemplate& dialogTemplate, Window* owner, DLGPROC dialogProc)
     : Window(dialogTemplate.style, dialogTemplate.exStyle, 0, nullptr),
       m_frame(new Frame(dialogTemplate.exStyle & WS_EX_CAPTIONOKBTN,
                         owner ? owner->widget()->window() : nullptr)),
@@ -83,8 +85,8 @@ bool DialogWindow::createControls(const DialogTemplate& dialogTemplate)
     m_frame->setClientSize(frameRect.size());
     m_frame->move(frameRect.topLeft());
     for (const DialogItem& item : dialogTemplate.items) {
-        Control* control = Control::create(item.classAtom, item.className, item.style,
-                                           item.exStyle, item.id, this, item.text);
+        Control* control = Control::create(item.classAtom, item.className, item.style, item.exStyle,
+                                           item.id, this, item.text);
         if (!control)
             return false;
         QRect rect = dialogUnitsToPixels(units, item.x, item.y, item.cx, item.cy);

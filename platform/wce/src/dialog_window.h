@@ -11,11 +11,13 @@
 class QEventLoop;
 class QObject;
 
-namespace wce {
+namespace wce
+{
 
 class Frame;
 
-class DialogWindow : public Window {
+class DialogWindow : public Window
+{
 public:
     static DialogWindow* create(const DialogTemplate& dialogTemplate, Window* owner,
                                 DLGPROC dialogProc, LPARAM initParam);

@@ -3,9 +3,11 @@
 #include <QLineEdit>
 #include <limits>
 
-namespace wce {
+namespace wce
+{
 
-namespace {
+namespace
+{
 
 Qt::Alignment alignmentFor(DWORD style)
 {

@@ -4,10 +4,12 @@
 
 class QLineEdit;
 
-namespace wce {
+namespace wce
+{
 
 // A single-line edit field; ES_READONLY keeps it focusable but not typeable.
-class Edit : public Control {
+class Edit : public Control
+{
 public:
     Edit(DWORD style, DWORD exStyle, int id, Window* parent);
 

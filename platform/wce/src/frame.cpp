@@ -6,7 +6,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-namespace wce {
+namespace wce
+{
 
 Frame::Frame(bool hasOkButton, QWidget* owner)
     : QWidget(owner, Qt::Window | Qt::FramelessWindowHint)

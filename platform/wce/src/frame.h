@@ -9,11 +9,13 @@
 class QLabel;
 class QToolButton;
 
-namespace wce {
+namespace wce
+{
 
 class CaptionBar;
 
-class Frame : public QWidget {
+class Frame : public QWidget
+{
 public:
     static constexpr int borderWidth = 3;
 

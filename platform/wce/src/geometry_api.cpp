@@ -7,7 +7,8 @@
 
 using wce::Window;
 
-namespace {
+namespace
+{
 
 RECT toRect(const QRect& rect)
 {

@@ -13,7 +13,8 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct IconObject {
     std::vector<QImage> images;
@@ -127,8 +128,8 @@ void applyMask(const uint8_t* data, const DibLayout& dib, QImage& image)
         for (int x = 0; x < dib.width; ++x) {
             const bool transparent = (row[x / 8] >> (7 - x % 8)) & 1;
             const QRgb pixel = image.pixel(x, y);
-            image.setPixel(x, y, qRgba(qRed(pixel), qGreen(pixel), qBlue(pixel),
-                                       transparent ? 0 : 255));
+            image.setPixel(x, y,
+                           qRgba(qRed(pixel), qGreen(pixel), qBlue(pixel), transparent ? 0 : 255));
         }
     }
 }

@@ -6,7 +6,8 @@
 
 #include <QIcon>
 
-namespace wce {
+namespace wce
+{
 
 // The icon with every image of its group; empty for a null or unknown handle.
 // Needs the QGuiApplication to exist, as pixmaps do.

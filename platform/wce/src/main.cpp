@@ -1,12 +1,13 @@
 // The process entry: start the window core, hand the instance handle, the
 // command line and the show state to WinMain, and end with what it returns.
-#include <windows.h>
 #include <wce/startup.h>
+#include <windows.h>
 
 #include <QString>
 #include <QStringList>
 
-namespace {
+namespace
+{
 
 std::u16string commandLineOf(int argc, char** argv)
 {

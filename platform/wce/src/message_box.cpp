@@ -14,7 +14,8 @@
 #include <QVBoxLayout>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct ButtonSpec {
     int id;
@@ -65,7 +66,8 @@ QStyle::StandardPixmap iconFor(UINT type)
     }
 }
 
-class MessageBoxWindow : public QObject {
+class MessageBoxWindow : public QObject
+{
 public:
     MessageBoxWindow(QWidget* owner, const QString& text, const QString& caption, UINT type)
         : m_entry(entryFor(type)), m_frame(new wce::Frame(false, owner))
@@ -149,8 +151,8 @@ private:
         m_frame->adjustSize();
         m_frame->setFixedSize(m_frame->sizeHint());
         const QWidget* owner = m_frame->parentWidget();
-        const QRect area = owner ? owner->frameGeometry()
-                                 : QGuiApplication::primaryScreen()->geometry();
+        const QRect area =
+            owner ? owner->frameGeometry() : QGuiApplication::primaryScreen()->geometry();
         QRect placed(QPoint(0, 0), m_frame->size());
         placed.moveCenter(area.center());
         m_frame->move(placed.topLeft());

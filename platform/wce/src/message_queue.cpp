@@ -2,7 +2,8 @@
 // which the application's own loop would pick up if it ran one.
 #include <windows.h>
 
-namespace {
+namespace
+{
 
 struct QuitMessage {
     bool posted = false;
@@ -24,8 +25,8 @@ void PostQuitMessage(int exitCode)
 
 BOOL PeekMessageW(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT removeMessage)
 {
-    const bool wantsQuit = (filterMin == 0 && filterMax == 0) ||
-                           (filterMin <= WM_QUIT && WM_QUIT <= filterMax);
+    const bool wantsQuit =
+        (filterMin == 0 && filterMax == 0) || (filterMin <= WM_QUIT && WM_QUIT <= filterMax);
     if (!msg || window || !wantsQuit || !quitMessage().posted)
         return FALSE;
     *msg = {nullptr, WM_QUIT, static_cast<WPARAM>(quitMessage().exitCode), 0};

@@ -21,7 +21,8 @@ extern const unsigned char wce_resource_section_begin __attribute__((weak));
 extern const unsigned char wce_resource_section_end __attribute__((weak));
 }
 
-namespace {
+namespace
+{
 
 struct Module {
     const void* section;
@@ -229,7 +230,10 @@ DWORD SizeofResource(HMODULE module, HRSRC resource)
     return entry == nullptr ? 0 : static_cast<DWORD>(entry->size);
 }
 
-LPVOID LockResource(HGLOBAL resourceData) { return resourceData; }
+LPVOID LockResource(HGLOBAL resourceData)
+{
+    return resourceData;
+}
 
 size_t wce::wceResourceExtent(const void* p)
 {

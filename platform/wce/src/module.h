@@ -4,7 +4,8 @@
 
 #include <cstddef>
 
-namespace wce {
+namespace wce
+{
 
 // The number of bytes from p to the end of the resource whose data contains
 // p, or 0 when p lies in no resource; lets a template be parsed without reading

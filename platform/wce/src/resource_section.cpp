@@ -3,11 +3,14 @@
 #include <cstring>
 #include <optional>
 
-namespace wce {
-namespace {
+namespace wce
+{
+namespace
+{
 
 // A read cursor that refuses to move past the end instead of reading there.
-class Reader {
+class Reader
+{
 public:
     Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
 
@@ -98,7 +101,10 @@ std::optional<ResourceEntry> readEntry(const uint8_t* section, Reader& reader)
     return entry;
 }
 
-char16_t asciiUpper(char16_t c) { return c >= u'a' && c <= u'z' ? c - u'a' + u'A' : c; }
+char16_t asciiUpper(char16_t c)
+{
+    return c >= u'a' && c <= u'z' ? c - u'a' + u'A' : c;
+}
 
 } // namespace
 

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-namespace wce {
+namespace wce
+{
 
 // A resource type or name: a 16-bit number, or a string when name is not empty.
 struct ResourceId {

@@ -10,7 +10,8 @@
 #include <pwd.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 std::unique_ptr<QApplication>& application()
 {

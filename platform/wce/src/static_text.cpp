@@ -2,9 +2,11 @@
 
 #include <QLabel>
 
-namespace wce {
+namespace wce
+{
 
-namespace {
+namespace
+{
 
 Qt::Alignment alignmentFor(DWORD style)
 {

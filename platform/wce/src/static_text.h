@@ -4,10 +4,12 @@
 
 class QLabel;
 
-namespace wce {
+namespace wce
+{
 
 // A label. It never takes the focus.
-class StaticText : public Control {
+class StaticText : public Control
+{
 public:
     StaticText(DWORD style, DWORD exStyle, int id, Window* parent);
 

@@ -8,7 +8,8 @@
 #include <optional>
 #include <string_view>
 
-namespace {
+namespace
+{
 
 std::optional<std::u16string_view> stringAt(const uint8_t* block, size_t size, UINT index)
 {

@@ -4,7 +4,8 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 constexpr WCHAR lastOneByteCharacter = 0x00FF;
 

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <unordered_set>
 
-namespace wce {
+namespace wce
+{
 
-namespace {
+namespace
+{
 
 // Every live window, so that a stale or made-up handle is refused rather
 // than followed.

@@ -9,9 +9,11 @@
 
 class QWidget;
 
-namespace wce {
+namespace wce
+{
 
-class Window {
+class Window
+{
 public:
     Window(DWORD style, DWORD exStyle, int id, Window* parent);
     virtual ~Window();

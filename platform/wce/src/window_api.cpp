@@ -13,8 +13,7 @@ LRESULT SendMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
     return window ? window->send(message, wParam, lParam) : 0;
 }
 
-LRESULT CallWindowProcW(WNDPROC windowProc, HWND handle, UINT message, WPARAM wParam,
-                        LPARAM lParam)
+LRESULT CallWindowProcW(WNDPROC windowProc, HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return windowProc ? windowProc(handle, message, wParam, lParam) : 0;
 }

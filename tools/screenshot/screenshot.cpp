@@ -1,0 +1,39 @@
+// Draws the main dialog as it opens, on whatever display backend Qt is given
+// (offscreen for the README), and saves the picture of its window.
+#include "AiRead.h"
+#include "AiReadDlg.h"
+
+#include <wce/qt_bridge.h>
+#include <wce/startup.h>
+
+#include <QApplication>
+#include <QPixmap>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s picture.png\n", argv[0]);
+        return 2;
+    }
+    const QString picture = QString::fromLocal8Bit(argv[1]);
+    WceStartup(&argc, argv);
+    AfxWinInit(GetModuleHandleW(nullptr), nullptr, nullptr, SW_SHOW);
+    bool saved = false;
+    {
+        CAiReadDlg dlg;
+        theApp.m_pMainWnd = &dlg;
+        QTimer::singleShot(0, [&] {
+            QWidget* window = WceWidgetFromHandle(dlg.m_hWnd);
+            saved = window && window->grab().save(picture);
+            dlg.EndDialog(IDCANCEL);
+        });
+        dlg.DoModal();
+    }
+    WceShutdown();
+    if (!saved)
+        std::fprintf(stderr, "%s: could not save %s\n", argv[0], argv[1]);
+    return saved ? 0 : 1;
+}
