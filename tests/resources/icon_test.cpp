@@ -6,13 +6,15 @@
 #include <wce/resource_module.h>
 #include <windows.h>
 
+#include <QBuffer>
 #include <QImage>
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <functional>
 
-namespace {
+namespace
+{
 
 TEST(Icons, ProgramIconHasBothSizes)
 {
@@ -45,43 +47,51 @@ const QRgb kColours[4] = {qRgb(255, 0, 0), qRgb(0, 128, 0), qRgb(0, 0, 255), qRg
 
 // The test picture: colour (x + 2y) mod the number of colours, and a
 // transparent diagonal.
-int colourIndex(int x, int y, int colours) { return (x + 2 * y) % colours; }
-bool transparentAt(int x, int y) { return x == y; }
+int colourIndex(int x, int y, int colours)
+{
+    return (x + 2 * y) % colours;
+}
+bool transparentAt(int x, int y)
+{
+    return x == y;
+}
 
-struct DibSpec {
+struct DibFormat {
     int bitCount;
     bool alphaChannel; // 32 bits only: the diagonal is in the alpha, not the mask
 };
 
-void appendPixel(Bytes& row, int x, int y, const DibSpec& spec)
+void appendPixel(Bytes& row, int x, int y, const DibFormat& format)
 {
-    const int colours = spec.bitCount == 1 ? 2 : 4;
+    const int colours = format.bitCount == 1 ? 2 : 4;
     const int index = colourIndex(x, y, colours);
-    if (spec.bitCount <= 8) {
-        const int perByte = 8 / spec.bitCount;
+    if (format.bitCount <= 8) {
+        const int perByte = 8 / format.bitCount;
         if (x % perByte == 0)
             row.push_back(0);
-        row.back() |= index << (8 - spec.bitCount * (x % perByte + 1));
+        row.back() |= index << (8 - format.bitCount * (x % perByte + 1));
         return;
     }
     const QRgb colour = kColours[index];
-    row.insert(row.end(), {static_cast<uint8_t>(qBlue(colour)),
-                           static_cast<uint8_t>(qGreen(colour)),
-                           static_cast<uint8_t>(qRed(colour))});
-    if (spec.bitCount == 32)
-        row.push_back(spec.alphaChannel && transparentAt(x, y) ? 0 : spec.alphaChannel ? 255 : 0);
+    row.insert(row.end(),
+               {static_cast<uint8_t>(qBlue(colour)), static_cast<uint8_t>(qGreen(colour)),
+                static_cast<uint8_t>(qRed(colour))});
+    if (format.bitCount == 32)
+        row.push_back(format.alphaChannel && transparentAt(x, y) ? 0
+                      : format.alphaChannel                      ? 255
+                                                                 : 0);
 }
 
 // A 5 x 3 image, so that rows need padding and bottom-up order shows.
-Bytes makeDib(const DibSpec& spec)
+Bytes makeDib(const DibFormat& format)
 {
     constexpr int width = 5, height = 3;
     Bytes dib;
-    const int paletteSize = spec.bitCount <= 8 ? 1 << spec.bitCount : 0;
+    const int paletteSize = format.bitCount <= 8 ? 1 << format.bitCount : 0;
     for (uint32_t field : {40u, uint32_t{width}, uint32_t{2 * height}})
         appendDword(dib, field);
     appendWord(dib, 1);
-    appendWord(dib, static_cast<uint16_t>(spec.bitCount));
+    appendWord(dib, static_cast<uint16_t>(format.bitCount));
     for (int i = 0; i < 6; ++i)
         appendDword(dib, 0);
     for (int i = 0; i < paletteSize; ++i) {
@@ -91,14 +101,14 @@ Bytes makeDib(const DibSpec& spec)
     for (int y = height - 1; y >= 0; --y) {
         Bytes row;
         for (int x = 0; x < width; ++x)
-            appendPixel(row, x, y, spec);
+            appendPixel(row, x, y, format);
         padTo4(row);
         dib.insert(dib.end(), row.begin(), row.end());
     }
     for (int y = height - 1; y >= 0; --y) {
         uint8_t bits = 0;
         for (int x = 0; x < width; ++x) {
-            if (!spec.alphaChannel && transparentAt(x, y))
+            if (!format.alphaChannel && transparentAt(x, y))
                 bits |= 0x80 >> x;
         }
         dib.insert(dib.end(), {bits, 0, 0, 0});
@@ -129,8 +139,8 @@ QImage loadSingleImage(const Bytes& image)
 {
     static std::deque<Bytes> kept;
     const Bytes& section = kept.emplace_back(iconSection(image));
-    HICON icon = LoadIconW(WceLoadResourceModule(section.data(), section.size()),
-                           MAKEINTRESOURCEW(50));
+    HICON icon =
+        LoadIconW(WceLoadResourceModule(section.data(), section.size()), MAKEINTRESOURCEW(50));
     if (icon == nullptr)
         return {};
     return wce::wceIcon(icon).pixmap(QSize(5, 3)).toImage().convertToFormat(QImage::Format_ARGB32);
@@ -138,12 +148,14 @@ QImage loadSingleImage(const Bytes& image)
 
 TEST(Icons, DecodesEveryColourDepth)
 {
-    for (const DibSpec& spec : {DibSpec{1, false}, DibSpec{4, false}, DibSpec{8, false},
-                                DibSpec{24, false}, DibSpec{32, false}, DibSpec{32, true}}) {
-        SCOPED_TRACE(testing::Message() << spec.bitCount << " bits, alpha " << spec.alphaChannel);
-        const QImage image = loadSingleImage(makeDib(spec));
+    for (const DibFormat& format :
+         {DibFormat{1, false}, DibFormat{4, false}, DibFormat{8, false}, DibFormat{24, false},
+          DibFormat{32, false}, DibFormat{32, true}}) {
+        SCOPED_TRACE(testing::Message()
+                     << format.bitCount << " bits, alpha " << format.alphaChannel);
+        const QImage image = loadSingleImage(makeDib(format));
         ASSERT_EQ(image.size(), QSize(5, 3));
-        const int colours = spec.bitCount == 1 ? 2 : 4;
+        const int colours = format.bitCount == 1 ? 2 : 4;
         for (int y = 0; y < 3; ++y) {
             for (int x = 0; x < 5; ++x) {
                 const QRgb pixel = image.pixel(x, y);
@@ -155,6 +167,20 @@ TEST(Icons, DecodesEveryColourDepth)
             }
         }
     }
+}
+
+TEST(Icons, DecodesPngImages)
+{
+    QImage picture(5, 3, QImage::Format_ARGB32);
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 5; ++x)
+            picture.setPixel(x, y, transparentAt(x, y) ? qRgba(0, 0, 0, 0) : kColours[(x + y) % 4]);
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(picture.save(&buffer, "PNG"));
+    EXPECT_EQ(loadSingleImage(Bytes(png.begin(), png.end())), picture);
 }
 
 TEST(Icons, DamagedImagesMakeNoIcon)

@@ -13,7 +13,8 @@
 extern "C" const unsigned char wce_test_extra_resources_begin[];
 extern "C" const unsigned char wce_test_extra_resources_end[];
 
-namespace {
+namespace
+{
 
 HMODULE extraModule()
 {
@@ -21,7 +22,10 @@ HMODULE extraModule()
                                  wce_test_extra_resources_end - wce_test_extra_resources_begin);
 }
 
-std::u16string utf16(const std::string& utf8) { return QString::fromUtf8(utf8).toStdU16String(); }
+std::u16string utf16(const std::string& utf8)
+{
+    return QString::fromUtf8(utf8).toStdU16String();
+}
 
 // Resource sets live in the executable's image, so their file is the executable.
 TEST(ModuleFileName, IsTheRunningExecutable)
@@ -45,9 +49,9 @@ TEST(ModuleFileName, TruncatesToTheBufferAsWin32Does)
         DWORD result;
         size_t copied;
     };
-    for (const Case& c : {Case{fullLength + 1, fullLength, fullLength},
-                          Case{fullLength, fullLength, fullLength - 1},
-                          Case{4, 4, 3}, Case{1, 1, 0}}) {
+    for (const Case& c :
+         {Case{fullLength + 1, fullLength, fullLength},
+          Case{fullLength, fullLength, fullLength - 1}, Case{4, 4, 3}, Case{1, 1, 0}}) {
         SCOPED_TRACE(c.size);
         std::u16string buffer(c.size + 1, u'#');
         EXPECT_EQ(GetModuleFileNameW(nullptr, buffer.data(), c.size), c.result);
@@ -92,11 +96,13 @@ TEST(ModuleFileName, DecodesTheUtf8Path)
         std::string folder;
         std::u16string expected;
     };
-    for (const Case& c : {Case{"plain", u"plain"},
-                          Case{"p\xC3\xA4th \xE2\x82\xAC \xF0\x9D\x84\x9E", u"p\u00E4th \u20AC \U0001D11E"},
-                          Case{"bad\xFF\xC3(", u"bad\uFFFD\uFFFD("}}) {
+    for (const Case& c :
+         {Case{"plain", u"plain"},
+          Case{"p\xC3\xA4th \xE2\x82\xAC \xF0\x9D\x84\x9E", u"p\u00E4th \u20AC \U0001D11E"},
+          Case{"bad\xFF\xC3(", u"bad\uFFFD\uFFFD("}}) {
         SCOPED_TRACE(c.folder);
-        EXPECT_EQ(probePathIn(base / c.folder), utf16(base.string() + "/") + c.expected + u"/probe");
+        EXPECT_EQ(probePathIn(base / c.folder),
+                  utf16(base.string() + "/") + c.expected + u"/probe");
     }
     std::filesystem::remove_all(base);
 }

@@ -43,7 +43,8 @@ inline void appendName(Bytes& out, const ResName& name)
 }
 
 // Starts, as the resource compiler does, with the empty entry of type 0.
-class ResImage {
+class ResImage
+{
 public:
     ResImage() { add(uint16_t{0}, uint16_t{0}, 0, {}); }
 
@@ -53,11 +54,11 @@ public:
         appendName(header, type);
         appendName(header, name);
         padTo4(header);
-        appendDword(header, 0);      // data version
-        appendWord(header, 0x1030);  // memory flags
+        appendDword(header, 0);     // data version
+        appendWord(header, 0x1030); // memory flags
         appendWord(header, language);
-        appendDword(header, 0);      // version
-        appendDword(header, 0);      // characteristics
+        appendDword(header, 0); // version
+        appendDword(header, 0); // characteristics
         appendDword(bytes_, static_cast<uint32_t>(data.size()));
         appendDword(bytes_, static_cast<uint32_t>(header.size() + 8));
         bytes_.insert(bytes_.end(), header.begin(), header.end());
@@ -72,6 +73,9 @@ private:
     Bytes bytes_;
 };
 
-inline Bytes textBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+inline Bytes textBytes(const std::string& text)
+{
+    return Bytes(text.begin(), text.end());
+}
 
 #endif

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr WORD kEnglishUs = 1033;
 constexpr WORD kChineseTaiwan = 1028;
@@ -32,7 +33,8 @@ Resource findResource(LPCWSTR type, int id, WORD language)
 
 // Reads little-endian fields and strings in order, failing the test instead
 // of reading past the end.
-class Cursor {
+class Cursor
+{
 public:
     explicit Cursor(Resource resource) : r_(resource) {}
 

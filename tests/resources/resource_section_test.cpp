@@ -12,7 +12,8 @@
 #include <deque>
 #include <functional>
 
-namespace {
+namespace
+{
 
 constexpr WORD kEnglishUs = 1033;
 constexpr WORD kChineseTaiwan = 1028;
@@ -128,7 +129,8 @@ void putDword(Bytes& bytes, size_t offset, uint32_t value)
 }
 
 // The sample's second entry, the dialog, starts at 32; its data size is at 32,
-// its header size at 36, its names at 40 and its data at 64.
+// its header size at 36, its names at 40 and its data at 64. Its last entry,
+// the empty one, is its last 32 bytes.
 TEST(ResourceSection, DamagedSectionsHoldNothing)
 {
     const Bytes good = sample().bytes();
@@ -144,6 +146,7 @@ TEST(ResourceSection, DamagedSectionsHoldNothing)
         {"cut inside the last entry", [](Bytes& b) { b.resize(b.size() - 40); }},
         {"data size past the end", [](Bytes& b) { putDword(b, 32, 1000); }},
         {"huge data size", [](Bytes& b) { putDword(b, 32, 0xFFFFFFFF); }},
+        {"last entry's data past the end", [](Bytes& b) { putDword(b, b.size() - 32, 1); }},
         {"huge header size", [](Bytes& b) { putDword(b, 36, 0xFFFFFFF0); }},
         {"header size past the end", [](Bytes& b) { putDword(b, 36, b.size()); }},
         {"header size zero", [](Bytes& b) { putDword(b, 36, 0); }},
@@ -157,7 +160,10 @@ TEST(ResourceSection, DamagedSectionsHoldNothing)
              for (size_t i = 40; i < 64; ++i)
                  b[i] = 'A';
          }},
-        {"trailing bytes", [](Bytes& b) { b.insert(b.end(), {1, 2, 3, 4, 5}); }},
+        {"trailing bytes",
+         [](Bytes& b) {
+             b.insert(b.end(), {1, 2, 3, 4, 5});
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -185,9 +191,8 @@ TEST(ResourceSection, EmptyOrMissingSectionHoldsNothing)
 TEST(ResourceSection, ExtentRunsToTheEndOfTheContainingResource)
 {
     HMODULE module = loadModule(sample().bytes());
-    const auto* odd = static_cast<const uint8_t*>(
-        LockResource(LoadResource(module, FindResourceW(module, MAKEINTRESOURCEW(7),
-                                                        MAKEINTRESOURCEW(10)))));
+    const auto* odd = static_cast<const uint8_t*>(LockResource(
+        LoadResource(module, FindResourceW(module, MAKEINTRESOURCEW(7), MAKEINTRESOURCEW(10)))));
     ASSERT_NE(odd, nullptr);
     EXPECT_EQ(wce::wceResourceExtent(odd), 3u);
     EXPECT_EQ(wce::wceResourceExtent(odd + 2), 1u);

@@ -9,7 +9,6 @@ struct Module;
 class Port;
 
 struct Backend {
-    const char* name;
     // Reads channels first to first + count - 1 in one exchange with the module into values,
     // which the caller passes on only after success. The caller has checked the range.
     bool (*read)(Port& port, const Module& module, int first, int count, float* values);

@@ -40,6 +40,6 @@ bool read_modbus(Port& port, const Module& module, int first, int count, float* 
 
 } // namespace
 
-const Backend modbus_backend = {"modbus", read_modbus};
+const Backend modbus_backend = {read_modbus};
 
 } // namespace pacsdk

@@ -20,7 +20,7 @@ bool read_simulated(Port&, const Module& module, int first, int count, float* va
 
 } // namespace
 
-const Backend simulated_backend = {"simulator", read_simulated};
+const Backend simulated_backend = {read_simulated};
 
 Backplane simulated_backplane()
 {
