@@ -32,10 +32,12 @@ execute_process(COMMAND dpkg-architecture -qDEB_BUILD_MULTIARCH
 set(QT_HOST_PATH /usr)
 set(QT_HOST_PATH_CMAKE_DIR /usr/lib/${MORVANE_BUILD_MULTIARCH}/cmake)
 
-# Tests and build-time helpers built for armhf run through user-mode emulation;
-# the prefix gives qemu the armhf dynamic loader and C runtime.
+# Tests and build-time helpers built for armhf run through user-mode emulation.
+# Multiarch puts the armhf dynamic loader where the programs name it, so qemu
+# needs no prefix (-L); with one, a test that starts a host program (a Python
+# test server, a shell) would have that program crash inside the emulator.
 find_program(MORVANE_QEMU_ARM qemu-arm REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${MORVANE_QEMU_ARM};-L;/usr/${MORVANE_ARMHF_TRIPLET})
+set(CMAKE_CROSSCOMPILING_EMULATOR ${MORVANE_QEMU_ARM})
 
 # Every test of this build runs under emulation; the label lets a run pick
 # them out (ctest -L armhf) and tells their results apart from the native ones.

@@ -78,7 +78,8 @@ std::u16string probePathIn(const std::filesystem::path& folder)
     std::filesystem::copy_file(PROBE_EXECUTABLE, copy,
                                std::filesystem::copy_options::overwrite_existing);
     std::u16string printed;
-    if (FILE* output = popen(("'" + copy.string() + "'").c_str(), "r")) {
+    const std::string command = std::string(PROBE_EMULATOR) + " '" + copy.string() + "'";
+    if (FILE* output = popen(command.c_str(), "r")) {
         unsigned unit = 0;
         while (std::fscanf(output, "%x", &unit) == 1)
             printed.push_back(static_cast<char16_t>(unit));

@@ -4,6 +4,7 @@
 #include "window.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QEventLoop>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -70,7 +71,7 @@ class MessageBoxWindow : public QObject
 {
 public:
     MessageBoxWindow(QWidget* owner, const QString& text, const QString& caption, UINT type)
-        : m_entry(entryFor(type)), m_frame(new wce::Frame(false, owner))
+        : m_entry(entryFor(type)), m_frame(new wce::Frame(false, owner)), m_text(text)
     {
         m_frame->setObjectName(QStringLiteral("wceMessageBox"));
         m_frame->setCaption(caption);
@@ -96,7 +97,12 @@ protected:
         if (event->type() != QEvent::KeyPress || !watched->isWidgetType() ||
             static_cast<QWidget*>(watched)->window() != m_frame)
             return false;
-        const int key = static_cast<QKeyEvent*>(event)->key();
+        auto* keyEvent = static_cast<QKeyEvent*>(event);
+        if (keyEvent->matches(QKeySequence::Copy)) {
+            QGuiApplication::clipboard()->setText(copiedText());
+            return true;
+        }
+        const int key = keyEvent->key();
         if (key == Qt::Key_Escape) {
             finish(m_entry.escapeResult);
             return true;
@@ -162,6 +168,18 @@ private:
         m_buttons.front()->setFocus(Qt::OtherFocusReason);
     }
 
+    // Ctrl+C copies the box as a desktop message box does, so the message can be pasted
+    // into a report: caption, text and buttons between dashed rules.
+    QString copiedText() const
+    {
+        const QString rule = QStringLiteral("---------------------------\n");
+        QStringList buttons;
+        for (const QPushButton* button : m_buttons)
+            buttons.append(button->text());
+        return rule + m_frame->caption() + u'\n' + rule + m_text + u'\n' + rule +
+               buttons.join(QStringLiteral("   ")) + u'\n' + rule;
+    }
+
     void finish(int result)
     {
         if (result == 0)
@@ -172,6 +190,7 @@ private:
 
     const TypeEntry& m_entry;
     wce::Frame* m_frame;
+    QString m_text;
     QList<QPushButton*> m_buttons;
     QEventLoop m_loop;
     int m_result = 0;

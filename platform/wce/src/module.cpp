@@ -6,6 +6,7 @@
 #include <wce/resource_module.h>
 #include <windows.h>
 
+#include <QString>
 #include <algorithm>
 #include <cstdint>
 #include <deque>
@@ -137,46 +138,6 @@ std::string executablePath()
     }
 }
 
-constexpr char32_t kReplacement = 0xFFFD;
-
-// One code point from s at i, advancing i; malformed bytes become U+FFFD, as
-// Linux file names are bytes that need not be valid UTF-8.
-char32_t decodeUtf8(std::string_view s, size_t& i)
-{
-    const auto lead = static_cast<unsigned char>(s[i++]);
-    if (lead < 0x80)
-        return lead;
-    const int extra = lead >= 0xF8 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-    if (extra == 0)
-        return kReplacement;
-    char32_t codePoint = lead & (0x3F >> extra);
-    for (int k = 0; k < extra; ++k) {
-        if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80)
-            return kReplacement;
-        codePoint = codePoint << 6 | (static_cast<unsigned char>(s[i++]) & 0x3F);
-    }
-    static constexpr char32_t shortest[] = {0, 0x80, 0x800, 0x10000};
-    if (codePoint < shortest[extra] || codePoint > 0x10FFFF ||
-        (codePoint >= 0xD800 && codePoint <= 0xDFFF))
-        return kReplacement;
-    return codePoint;
-}
-
-std::u16string utf8ToUtf16(std::string_view s)
-{
-    std::u16string out;
-    for (size_t i = 0; i < s.size();) {
-        const char32_t codePoint = decodeUtf8(s, i);
-        if (codePoint < 0x10000) {
-            out.push_back(static_cast<char16_t>(codePoint));
-        } else {
-            out.push_back(static_cast<char16_t>(0xD800 + ((codePoint - 0x10000) >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + ((codePoint - 0x10000) & 0x3FF)));
-        }
-    }
-    return out;
-}
-
 } // namespace
 
 HMODULE GetModuleHandleW(LPCWSTR moduleName)
@@ -191,7 +152,8 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size)
 {
     if (moduleFrom(module) == nullptr || fileName == nullptr || size == 0)
         return 0;
-    const std::u16string path = utf8ToUtf16(executablePath());
+    // Linux file names are bytes; ones that are not UTF-8 come out as U+FFFD.
+    const std::u16string path = QString::fromUtf8(executablePath()).toStdU16String();
     const size_t copied = std::min<size_t>(path.size(), size - 1);
     std::copy_n(path.begin(), copied, fileName);
     fileName[copied] = u'\0';

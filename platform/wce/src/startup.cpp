@@ -1,6 +1,7 @@
 #include <wce/qt_bridge.h>
 #include <wce/startup.h>
 
+#include "icon.h"
 #include "window.h"
 
 #include <QApplication>
@@ -64,4 +65,9 @@ QWidget* WceWidgetFromHandle(HWND handle)
 {
     wce::Window* window = wce::Window::fromHandle(handle);
     return window ? window->widget() : nullptr;
+}
+
+QIcon WceIconFromHandle(HICON icon)
+{
+    return wce::wceIcon(icon);
 }

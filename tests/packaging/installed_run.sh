@@ -1,0 +1,34 @@
+#!/bin/bash
+# Unpacks the package into a scratch root and works the installed program as a
+# user would, over its vnc screen: "Read AI" fills the value box and
+# "Read AI All" writes the simulated module's channels to standard output.
+# usage: installed_run.sh DEB
+set -euo pipefail
+here=$(dirname "$0")
+source "$here/vnc_common.sh"
+deb=$1
+
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+dpkg-deb -x "$deb" "$root"
+port=$(free_vnc_port)
+# The simulated backplane: no configuration file is named or installed.
+export PACSDK_CONFIG=
+start_on_vnc "$port" "$root/stdout" "$root/usr/bin/morvane"
+trap 'stop_program; rm -rf "$root"' EXIT
+
+python3 "$here/drive_dialog.py" "$port" || fail "driving the dialog: $(cat "$root/stdout.err")"
+
+# Slot 0 of the simulator holds 8 channels valued 1.25 * channel - 5.
+expected=$(awk 'BEGIN {
+    for (c = 0; c < 32; ++c)
+        printf "channel %d, value: %f\n", c, c < 8 ? 1.25 * c - 5 : 0
+    print "total channel len: 8"
+}')
+for _ in $(seq 150); do
+    grep -q '^total channel len' "$root/stdout" && break
+    sleep 0.2
+done
+[ "$(cat "$root/stdout")" = "$expected" ] ||
+    fail "Read AI All printed:"$'\n'"$(cat "$root/stdout")"$'\n'"$(cat "$root/stdout.err")"
+echo "installed_run: the installed morvane read slot 0 of the simulator"
