@@ -22,7 +22,10 @@ std::u16string commandLineOf(int argc, char** argv)
 int main(int argc, char** argv)
 {
     std::u16string commandLine = commandLineOf(argc, argv);
-    WceStartup(&argc, argv);
+    // The command line belongs to WinMain; Qt sees none, so that no argument
+    // of its own (-platform, -style, -reverse) changes the program.
+    int displayArgc = 1;
+    WceStartup(&displayArgc, argv);
     const int exitCode = WinMain(GetModuleHandleW(nullptr), nullptr, commandLine.data(), SW_SHOW);
     WceShutdown();
     return exitCode;
