@@ -1,0 +1,347 @@
+"""The program as a user meets it: its own X server, the program as a process on Qt's
+xcb platform, and what can be done and seen from outside it.
+
+Everything here acts from outside the process: keys and clicks through xdotool, windows
+through xwininfo and xdotool, the clipboard through xclip, pictures through ImageMagick,
+the program's standard output through a pipe and its library calls through the journal of
+the recording I/O library. Only processes started here are ever stopped."""
+
+import os
+import re
+import select
+import shlex
+import shutil
+import subprocess
+import tempfile
+import threading
+import time
+import unittest
+
+MORVANE_EXE = os.environ.get("MORVANE_EXE", "")
+RECORDING_PACSDK = os.environ.get("MORVANE_RECORDING_PACSDK", "")
+SCREENSHOTS = os.environ.get("MORVANE_E2E_SCREENSHOTS", "")
+
+# Generous: a loaded CI machine may be slow to start an X server or the program.
+STARTUP_TIMEOUT = 20.0
+STEP_TIMEOUT = 10.0
+POLL_INTERVAL = 0.05
+KEY_DELAY_MS = "30"
+
+
+def wait_for(condition, what, timeout=STEP_TIMEOUT):
+    """Polls until condition() gives something true and returns it; fails after timeout."""
+    deadline = time.monotonic() + timeout
+    while True:
+        found = condition()
+        if found:
+            return found
+        if time.monotonic() > deadline:
+            raise AssertionError(f"gave up after {timeout:.0f} s waiting for {what}")
+        time.sleep(POLL_INTERVAL)
+
+
+class XServer:
+    """An Xvfb of its own, on the first free display number, which Xvfb picks itself."""
+
+    def __init__(self, width=1024, height=768):
+        self.width, self.height = width, height
+        self._log = tempfile.TemporaryFile()
+        ready, announce = os.pipe()
+        self._process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(announce), "-screen", "0", f"{width}x{height}x24",
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(announce,), stdin=subprocess.DEVNULL, stdout=self._log,
+            stderr=self._log)
+        os.close(announce)
+        try:
+            self.display = ":" + self._read_display(ready)
+        except Exception:
+            self.stop()
+            raise
+        finally:
+            os.close(ready)
+
+    def _read_display(self, ready):
+        text = b""
+        deadline = time.monotonic() + STARTUP_TIMEOUT
+        while not text.endswith(b"\n"):
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([ready], [], [], left)[0]:
+                raise RuntimeError("Xvfb announced no display")
+            chunk = os.read(ready, 16)
+            if not chunk:
+                self._log.seek(0)
+                raise RuntimeError("Xvfb failed: " + self._log.read().decode(errors="replace"))
+            text += chunk
+        return text.decode().strip()
+
+    def run(self, *command, timeout=STEP_TIMEOUT, check=True):
+        """Runs an X client against this server and returns its standard output."""
+        done = subprocess.run(command, env=dict(os.environ, DISPLAY=self.display),
+                              stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout)
+        if check and done.returncode != 0:
+            raise RuntimeError(f"{command[0]} failed: {done.stderr.decode(errors='replace')}")
+        return done.stdout.decode(errors="replace")
+
+    def stop(self):
+        if self._process.poll() is None:
+            self._process.terminate()
+            try:
+                self._process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self._process.kill()
+                self._process.wait()
+        self._log.close()
+
+    # What the screen shows.
+
+    def windows(self):
+        """The mapped top-level windows as (id, title, x, y, width, height), the front one
+        first: xwininfo lists the root's children from the top of the stack down."""
+        mapped = set(self.run("xdotool", "search", "--maxdepth", "1", "--onlyvisible",
+                              "--name", "", check=False).split())
+        found = []
+        for line in self.run("xwininfo", "-root", "-children").splitlines():
+            match = re.match(r'\s+(0x[0-9a-f]+) (?:"(.*)"|\(has no name\)): .*?'
+                             r"(\d+)x(\d+)\+(-?\d+)\+(-?\d+)", line)
+            if match and str(int(match[1], 16)) in mapped:
+                width, height, x, y = map(int, match.group(3, 4, 5, 6))
+                found.append((int(match[1], 16), match[2] or "", x, y, width, height))
+        return found
+
+    def windows_titled(self, title):
+        return [window for window in self.windows() if window[1] == title]
+
+    def focused_window(self):
+        return int(self.run("xdotool", "getwindowfocus", "-f").strip())
+
+    def clipboard(self):
+        """The clipboard's text, or None while nobody holds it."""
+        done = subprocess.run(["xclip", "-o", "-selection", "clipboard"],
+                              env=dict(os.environ, DISPLAY=self.display),
+                              stdin=subprocess.DEVNULL, capture_output=True,
+                              timeout=STEP_TIMEOUT)
+        return done.stdout.decode() if done.returncode == 0 else None
+
+    def copy(self, keys, accept):
+        """Presses keys that copy something and reads the clipboard, again until accept()
+        takes what it holds or a few seconds have passed; returns what it last held."""
+        seen = []
+
+        def copied():
+            self.keys(*keys)
+            seen.append(self.clipboard())
+            return accept(seen[-1])
+
+        try:
+            wait_for(copied, "the clipboard", timeout=3)
+        except AssertionError:
+            pass
+        return seen[-1]
+
+    def picture(self, window="root"):
+        """A screenshot as (width, height, rgb bytes)."""
+        data = subprocess.run(["import", "-window", str(window), "-depth", "8", "ppm:-"],
+                              env=dict(os.environ, DISPLAY=self.display),
+                              stdin=subprocess.DEVNULL, capture_output=True, check=True,
+                              timeout=STEP_TIMEOUT).stdout
+        magic, width, height, depth, pixels = data.split(maxsplit=4)
+        assert magic == b"P6" and depth == b"255"
+        return int(width), int(height), pixels
+
+    def save_screenshot(self, name, window="root"):
+        """Keeps a picture of the screen, or of one window, for whoever looks at the run
+        afterwards."""
+        if not SCREENSHOTS:
+            return
+        os.makedirs(SCREENSHOTS, exist_ok=True)
+        self.run("import", "-window", str(window), os.path.join(SCREENSHOTS, name + ".png"))
+
+    # What a user does.
+
+    def keys(self, *keys):
+        self.run("xdotool", "key", "--delay", KEY_DELAY_MS, *keys)
+
+    def type(self, text):
+        self.run("xdotool", "type", "--delay", KEY_DELAY_MS, text)
+
+    def click(self, x, y):
+        self.run("xdotool", "mousemove", str(x), str(y), "click", "1")
+
+
+class Journal:
+    """The calls the recording I/O library wrote, one dict per call, in order."""
+
+    def __init__(self, path):
+        self.path = path
+
+    def calls(self, name=None):
+        if not os.path.exists(self.path):
+            return []
+        with open(self.path, encoding="utf-8") as journal:
+            calls = [dict(field.split("=", 1) for field in shlex.split(line))
+                     for line in journal if line.endswith("\n")]
+        return [call for call in calls if name is None or call["call"] == name]
+
+    def wait_for_calls(self, count, name=None):
+        return wait_for(lambda: len(self.calls(name)) >= count and self.calls(name),
+                        f"{count} call(s) of {name or 'the library'}")
+
+
+class Program:
+    """The built program, started on the given X server; standard output is collected as
+    it comes, so a test sees lines while the program still runs."""
+
+    def __init__(self, server, workdir, executable=MORVANE_EXE, record=False, script=None):
+        own = tempfile.mkdtemp(prefix="program-", dir=workdir)
+        self.journal = Journal(os.path.join(own, "journal"))
+        runtime = os.path.join(own, "runtime")
+        os.mkdir(runtime, 0o700)
+        env = {key: value for key, value in os.environ.items()
+               if not key.startswith(("QT_", "PACSDK_"))}
+        env.update(DISPLAY=server.display, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=runtime)
+        if record:
+            env.update(LD_PRELOAD=RECORDING_PACSDK, PACSDK_RECORD=self.journal.path)
+            env.update(script or {})
+        self._stderr = open(os.path.join(own, "stderr"), "wb")
+        self._lines = []
+        self._lines_lock = threading.Lock()
+        self.process = subprocess.Popen([executable], env=env, stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.PIPE, stderr=self._stderr)
+        self._reader = threading.Thread(target=self._read_output, daemon=True)
+        self._reader.start()
+
+    def _read_output(self):
+        for line in self.process.stdout:
+            with self._lines_lock:
+                self._lines.append(line.decode(errors="replace"))
+
+    def output_lines(self):
+        with self._lines_lock:
+            return list(self._lines)
+
+    def running(self):
+        return self.process.poll() is None
+
+    def wait_for_exit(self, timeout):
+        try:
+            self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise AssertionError(f"the program still runs after {timeout} s") from None
+
+    def stop(self):
+        if self.running():
+            self.process.kill()
+        self.process.wait()
+        self._reader.join(timeout=STEP_TIMEOUT)
+        self.process.stdout.close()
+        self._stderr.close()
+
+
+class Dialog:
+    """The main dialog on screen, found from outside; places in it come from the template's
+    dialog units scaled to the client area, so they follow whatever font the machine has."""
+
+    TEMPLATE_SIZE = (182, 145)
+    BORDER = 3
+
+    # Control rectangles of the template, in dialog units: x, y, width, height.
+    SLOT_LIST = (113, 18, 48, 12)
+    TOTAL_CHANNELS = (113, 36, 47, 15)
+    CHANNEL = (113, 58, 48, 15)
+    VALUE = (113, 80, 48, 15)
+    READ_AI = (7, 105, 80, 17)
+    READ_AI_ALL = (95, 121, 80, 17)
+
+    def __init__(self, server):
+        self.server = server
+        # The template's caption, whatever the executable is called.
+        self.window, _, self.x, self.y, self.width, self.height = wait_for(
+            lambda: next(iter(server.windows_titled("morvane")), None),
+            'a window titled "morvane"', STARTUP_TIMEOUT)
+        # The program gives the dialog the focus as it opens; input sent earlier is lost.
+        wait_for(lambda: server.focused_window() == self.window, "the dialog to take focus")
+        # Mapped and focused is not yet painted: wait for the caption to be drawn.
+        self.caption_height = wait_for(self._measure_caption, "the caption to be drawn")
+
+    def _measure_caption(self):
+        """Rows of the caption's blue gradient, counted down its left end."""
+        width, height, pixels = self.server.picture(self.window)
+        rows = 0
+        while self.BORDER + rows < height and _is_caption(
+                _pixel(pixels, width, self.BORDER + 1, self.BORDER + rows)):
+            rows += 1
+        return rows
+
+    def point(self, rect, fx=0.5, fy=0.5):
+        """The screen point at the fractions fx, fy of a control rectangle."""
+        left, top, width, height = rect
+        client_width = self.width - 2 * self.BORDER
+        client_height = self.height - 2 * self.BORDER - self.caption_height
+        x = self.x + self.BORDER + (left + fx * width) * client_width / self.TEMPLATE_SIZE[0]
+        y = (self.y + self.BORDER + self.caption_height +
+             (top + fy * height) * client_height / self.TEMPLATE_SIZE[1])
+        return round(x), round(y)
+
+    def click(self, rect, fx=0.5, fy=0.5):
+        self.server.click(*self.point(rect, fx, fy))
+
+    def caption_buttons(self):
+        """Centres of the caption's buttons on screen, left to right: the runs of grey, as
+        wide as a button, that interrupt the gradient at its right end."""
+        width, _, pixels = self.server.picture(self.window)
+        y = self.BORDER + self.caption_height // 2
+        buttons, x = [], width - self.BORDER - 1
+        while x > self.BORDER:
+            right = x
+            while x > self.BORDER and not _is_caption(_pixel(pixels, width, x, y)):
+                x -= 1
+            if right - x >= self.caption_height // 2:
+                buttons.insert(0, (self.x + (x + 1 + right) // 2, self.y + y))
+            elif right != x:
+                break
+            x -= 1
+        return buttons
+
+    def copy_focused_text(self, expected):
+        """Selects all of the focused field and copies it; returns what the clipboard held
+        once it held the expected text, or after a while of waiting for it."""
+        return self.server.copy(["ctrl+a", "ctrl+c"], lambda text: text == expected)
+
+
+def _pixel(pixels, width, x, y):
+    at = 3 * (y * width + x)
+    return pixels[at], pixels[at + 1], pixels[at + 2]
+
+
+def _is_caption(rgb):
+    red, _, blue = rgb
+    return blue - red > 80
+
+
+class ProgramTestCase(unittest.TestCase):
+    """Each test gets an X server and a scratch folder of its own; whatever it started is
+    stopped when it ends, the program first."""
+
+    SCREEN = (1024, 768)
+
+    def setUp(self):
+        self.assertTrue(os.access(MORVANE_EXE, os.X_OK), "MORVANE_EXE names no program")
+        self.workdir = tempfile.mkdtemp(prefix="morvane-e2e-")
+        self.addCleanup(shutil.rmtree, self.workdir, ignore_errors=True)
+        self.server = self.start_server(*self.SCREEN)
+
+    def start_server(self, width, height):
+        server = XServer(width, height)
+        self.addCleanup(server.stop)
+        return server
+
+    def start(self, executable=MORVANE_EXE, record=True, script=None, server=None):
+        """Starts the program and waits for its dialog; returns (program, dialog)."""
+        server = server or self.server
+        program = Program(server, self.workdir, executable, record, script)
+        self.addCleanup(program.stop)
+        return program, Dialog(server)
+
+    def screenshot(self, name, server=None, window="root"):
+        (server or self.server).save_screenshot(f"{type(self).__name__}.{name}", window)

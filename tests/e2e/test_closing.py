@@ -1,0 +1,45 @@
+"""Closing: each way a user ends the dialog ends the process within a second, and leaves
+no window behind."""
+
+import time
+import unittest
+
+from session import ProgramTestCase
+
+# The time a user is promised, counted from the key or click that closes the dialog.
+ENDS_WITHIN = 1.0
+
+
+def escape(server, caption_buttons):
+    server.keys("Escape")
+
+
+def enter_in_a_field(server, caption_buttons):
+    server.keys("Tab", "Tab", "Return")
+
+
+def caption_ok(server, caption_buttons):
+    server.click(*caption_buttons[0])
+
+
+def caption_close(server, caption_buttons):
+    server.click(*caption_buttons[1])
+
+
+class Closing(ProgramTestCase):
+    def test_every_way_out_ends_the_process(self):
+        for way in [escape, enter_in_a_field, caption_ok, caption_close]:
+            with self.subTest(way=way.__name__):
+                server = self.start_server(*self.SCREEN)
+                program, dialog = self.start(record=False, server=server)
+                caption_buttons = dialog.caption_buttons()
+                self.assertEqual(len(caption_buttons), 2, "the caption's OK and close buttons")
+                started = time.monotonic()
+                way(server, caption_buttons)
+                program.wait_for_exit(timeout=10)
+                self.assertLess(time.monotonic() - started, ENDS_WITHIN)
+                self.assertEqual(server.windows(), [])
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,22 @@
+// The test program starts as the program does: the window core first, then the framework's
+// initialisation with the executable's own instance handle, which derives the application
+// name from this test program's file name.
+#include <afxwin.h>
+#include <wce/startup.h>
+
+#include <QtGlobal>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    testing::InitGoogleTest(&argc, argv);
+    int displayArgc = 1;
+    WceStartup(&displayArgc, argv);
+    WCHAR commandLine[] = u"";
+    AfxWinInit(GetModuleHandleW(nullptr), nullptr, commandLine, SW_SHOW);
+    const int result = RUN_ALL_TESTS();
+    WceShutdown();
+    return result;
+}
