@@ -202,7 +202,7 @@ class Program:
         env.update(DISPLAY=server.display, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=runtime)
         if record:
             env.update(LD_PRELOAD=RECORDING_PACSDK, PACSDK_RECORD=self.journal.path)
-            env.update(script or {})
+        env.update(script or {})
         self._stderr = open(os.path.join(own, "stderr"), "wb")
         self._lines = []
         self._lines_lock = threading.Lock()
