@@ -41,10 +41,12 @@ template <typename T> T readField(const BYTE* at)
 constexpr size_t entryHeaderSize = sizeof(WORD) + sizeof(WORD) + sizeof(DWORD);
 
 // The copy the control reads: the entry's bytes, always followed by a
-// terminating zero so that a block without one cannot be read past.
+// terminating zero so that a block without one cannot be read past. An odd
+// length leaves the last text unit half filled, so one byte more keeps a whole
+// zero unit after it.
 LRESULT sendEntry(HWND dialog, WORD controlId, UINT message, const BYTE* data, DWORD length)
 {
-    std::unique_ptr<BYTE[]> copy(new (std::nothrow) BYTE[size_t{length} + sizeof(WCHAR)]());
+    std::unique_ptr<BYTE[]> copy(new (std::nothrow) BYTE[size_t{length} + sizeof(WCHAR) + 1]());
     if (!copy)
         return 0;
     std::memcpy(copy.get(), data, length);

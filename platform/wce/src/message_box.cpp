@@ -88,6 +88,10 @@ public:
         placeInFront();
         m_loop.exec(QEventLoop::DialogExec);
         m_frame->hide();
+        // The owner takes the keys again, as it does when a Win32 message box ends; a
+        // platform without a window manager would leave no window active.
+        if (QWidget* owner = m_frame->parentWidget())
+            owner->activateWindow();
         return m_result;
     }
 

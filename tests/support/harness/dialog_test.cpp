@@ -27,8 +27,9 @@ void DialogTest::TearDown()
         // The next test starts on an empty screen all the same.
         widget->hide();
     }
-    if (CWinThread* thread = AfxGetThread())
+    if (CWinThread* thread = AfxGetThread()) {
         EXPECT_EQ(thread->m_pMainWnd, nullptr) << "the main window was left set";
+    }
 }
 
 } // namespace harness

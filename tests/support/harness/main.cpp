@@ -4,6 +4,7 @@
 #include <afxwin.h>
 #include <wce/startup.h>
 
+#include <QByteArray>
 #include <QtGlobal>
 #include <gtest/gtest.h>
 

@@ -25,9 +25,11 @@ const QString messageBoxName = QStringLiteral("wceMessageBox");
 // Steps are polled often enough to be quick, seldom enough to let the dialog settle.
 constexpr int pollMs = 5;
 
+// Up, in front and taking keys, as the user sees it before acting.
 bool dialogReady()
 {
-    return visibleDialog() && !visibleMessageBox();
+    QWidget* dialog = visibleDialog();
+    return dialog && QApplication::activeWindow() == dialog && !visibleMessageBox();
 }
 
 void endEverything(const std::vector<Step>& steps, size_t next)
@@ -63,12 +65,23 @@ Step onMessageBox(std::string name, std::function<void(QWidget* box)> act)
 void runScripted(const std::function<void()>& modal, std::vector<Step> steps, int watchdogMs)
 {
     size_t next = 0;
+    bool actPending = false;
     QTimer poll;
     poll.setInterval(pollMs);
-    // The step is counted as taken before it acts, as its act may run a loop of its own.
+    // A timer is not fired again while its own handler runs, so a step acts from a queued
+    // call of its own: when its act runs a loop (a message box), polling goes on inside it.
+    // The next step is not looked at before the queued act has begun.
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (next < steps.size() && steps[next].ready())
-            steps[next++].act();
+        if (actPending || next >= steps.size() || !steps[next].ready())
+            return;
+        actPending = true;
+        QMetaObject::invokeMethod(
+            &poll,
+            [&, index = next++] {
+                actPending = false;
+                steps[index].act();
+            },
+            Qt::QueuedConnection);
     });
     QTimer watchdog;
     watchdog.setSingleShot(true);
@@ -143,7 +156,14 @@ void type(const QString& text)
 {
     QWidget* focused = QApplication::focusWidget();
     ASSERT_NE(focused, nullptr) << "no widget has the keyboard focus";
-    QTest::keyClicks(focused, text);
+    for (const QChar character : text) {
+        // QTest knows keys for ASCII only; other characters come as text without a key.
+        if (character.unicode() < 0x80)
+            QTest::keyClick(focused, character.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, focused, Qt::Key_unknown, QString(character),
+                                Qt::NoModifier);
+    }
 }
 
 void click(QWidget* widget)
@@ -166,6 +186,20 @@ void paste(const QString& text)
 {
     QGuiApplication::clipboard()->setText(text);
     press(Qt::Key_V, Qt::ControlModifier);
+}
+
+void typeInto(HWND dialog, int id, const QString& text)
+{
+    clickIntoField(dialog, id);
+    press(Qt::Key_Delete);
+    type(text);
+}
+
+void pasteInto(HWND dialog, int id, const QString& text)
+{
+    clickIntoField(dialog, id);
+    press(Qt::Key_Delete);
+    paste(text);
 }
 
 QString messageBoxText(QWidget* box)

@@ -50,6 +50,9 @@ void click(QWidget* widget);
 void clickIntoField(HWND dialog, int id);
 // Pastes through the clipboard, as a user brings in a text too long to type.
 void paste(const QString& text);
+// Replaces a field's text by typing or by pasting.
+void typeInto(HWND dialog, int id, const QString& text);
+void pasteInto(HWND dialog, int id, const QString& text);
 
 // Message boxes: the text, and dismissing with the OK button; both note it in the journal.
 QString messageBoxText(QWidget* box);

@@ -1,0 +1,95 @@
+// bench: the four figures of morvane's cost, each against its yardstick, as medians of
+// alternating runs with their ratios. Figures only; nothing here passes or fails.
+#include "measurements.h"
+
+#include <afxwin.h>
+#include <wce/startup.h>
+
+#include <QByteArray>
+#include <QtGlobal>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace bench
+{
+
+double median(std::vector<double> samples)
+{
+    std::sort(samples.begin(), samples.end());
+    const size_t middle = samples.size() / 2;
+    return samples.size() % 2 ? samples[middle] : (samples[middle - 1] + samples[middle]) / 2;
+}
+
+} // namespace bench
+
+namespace
+{
+
+std::string cpuModel()
+{
+    std::ifstream cpuinfo("/proc/cpuinfo");
+    for (std::string line; std::getline(cpuinfo, line);) {
+        if (line.rfind("model name", 0) == 0)
+            return line.substr(line.find(':') + 2);
+    }
+    return "unknown";
+}
+
+void printRatio(const char* figure, const char* unit, const bench::SideBySide& sides,
+                const char* against, const char* goal)
+{
+    const double ours = bench::median(sides.ours);
+    const double bare = bench::median(sides.bare);
+    std::printf("%-34s %10.1f %10.1f %-8s %7.3f  %s (%s)\n", figure, ours, bare, unit, ours / bare,
+                goal, against);
+}
+
+void startWindowCore(int& argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    WceStartup(&argc, argv);
+    WCHAR commandLine[] = u"";
+    AfxWinInit(GetModuleHandleW(nullptr), nullptr, commandLine, SW_SHOW);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], "--memory-run") == 0) {
+        int displayArgc = 1;
+        startWindowCore(displayArgc, argv);
+        const int result = bench::memoryRun();
+        WceShutdown();
+        return result;
+    }
+    std::printf("machine: %s, %u cores; medians of %d runs each, taken in turn\n",
+                cpuModel().c_str(), std::thread::hardware_concurrency(), bench::runs);
+    std::printf("%-34s %10s %10s %-8s %7s  %s\n", "figure", "morvane", "yardstick", "unit", "ratio",
+                "goal");
+    printRatio("start-up to first frame", "ms", bench::startUpMs(), "bare Qt dialog", "<= 1.10");
+    printRatio("peak memory, 1,000 reads", "KiB", bench::peakMemoryKb(argv[0]), "bare Qt dialog",
+               "<= 1.10");
+    const bench::ModbusFigures modbus = bench::modbusReadsUs();
+    printRatio("Modbus Read AI", "us", modbus.readAi, "bare libmodbus", "<= 1.05");
+    printRatio("Modbus Read AI All", "us", modbus.readAll, "bare libmodbus", "<= 1.05");
+    printRatio("Modbus Read AI vs mbpoll", "us", modbus.againstMbpoll, "mbpoll process", "-");
+    std::printf("requests per read at the server: Read AI %.2f, Read AI All %.2f (goal 1)\n",
+                modbus.requestsPerReadAi, modbus.requestsPerReadAll);
+    int displayArgc = 1;
+    startWindowCore(displayArgc, argv);
+    const bench::ClickCost click = bench::readAiClickUs();
+    WceShutdown();
+    const double clickUs = bench::median(click.clickUs);
+    const double libraryUs = bench::median(click.libraryUs);
+    std::printf("%-34s %10.1f %10s %-8s %7s  %s\n", "Read AI click to value, simulator", clickUs,
+                "-", "us", "-", "< 50 us of our own code");
+    std::printf("  of which the library's open, read and close: %.1f us; the dialog's share "
+                "(framework, window core, Qt): %.1f us\n",
+                libraryUs, clickUs - libraryUs);
+    return 0;
+}

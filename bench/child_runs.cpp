@@ -1,0 +1,109 @@
+// The measurements that need a process of their own: start-up and peak memory.
+#include "measurements.h"
+
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdexcept>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace bench
+{
+
+namespace
+{
+
+long long monotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000000000LL + now.tv_nsec;
+}
+
+struct Finished {
+    std::string output;
+    long maxRssKb = 0;
+};
+
+// Runs a program offscreen with the extra environment and collects its output and peak
+// memory.
+Finished runChild(const std::vector<std::string>& argv, const std::vector<std::string>& extra)
+{
+    std::vector<std::string> environment = {"QT_QPA_PLATFORM=offscreen"};
+    environment.insert(environment.end(), extra.begin(), extra.end());
+    for (char** entry = environ; *entry; ++entry) {
+        if (std::string(*entry).rfind("QT_QPA_PLATFORM=", 0) != 0)
+            environment.emplace_back(*entry);
+    }
+    std::vector<char*> args, envs;
+    for (const std::string& arg : argv)
+        args.push_back(const_cast<char*>(arg.c_str()));
+    for (const std::string& env : environment)
+        envs.push_back(const_cast<char*>(env.c_str()));
+    args.push_back(nullptr);
+    envs.push_back(nullptr);
+    int output[2];
+    if (pipe(output) != 0)
+        throw std::runtime_error("no pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, output[0]);
+    // Qt's notes about the offscreen platform would bury the table.
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    if (posix_spawn(&child, args[0], &actions, nullptr, args.data(), envs.data()) != 0)
+        throw std::runtime_error("cannot start " + argv[0]);
+    posix_spawn_file_actions_destroy(&actions);
+    close(output[1]);
+    Finished finished;
+    char chunk[256];
+    for (ssize_t got; (got = read(output[0], chunk, sizeof chunk)) > 0;)
+        finished.output.append(chunk, static_cast<size_t>(got));
+    close(output[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error(argv[0] + " failed");
+    finished.maxRssKb = usage.ru_maxrss;
+    return finished;
+}
+
+double firstFrameMs(const char* program)
+{
+    const long long started = monotonicNs();
+    const Finished run = runChild({program}, {"BENCH_FIRST_FRAME=1"});
+    return (std::stoll(run.output) - started) / 1e6;
+}
+
+} // namespace
+
+SideBySide startUpMs()
+{
+    SideBySide figure;
+    for (int run = 0; run < runs; ++run) {
+        figure.ours.push_back(firstFrameMs(MORVANE_STARTUP));
+        figure.bare.push_back(firstFrameMs(BARE_DIALOG));
+    }
+    return figure;
+}
+
+SideBySide peakMemoryKb(const std::string& self)
+{
+    SideBySide figure;
+    for (int run = 0; run < runs; ++run) {
+        figure.ours.push_back(static_cast<double>(runChild({self, "--memory-run"}, {}).maxRssKb));
+        figure.bare.push_back(
+            static_cast<double>(runChild({BARE_DIALOG}, {"BENCH_FIRST_FRAME=1"}).maxRssKb));
+    }
+    return figure;
+}
+
+} // namespace bench

@@ -1,0 +1,40 @@
+// Linked into both start-up programs: with BENCH_FIRST_FRAME set, the first frame that a
+// window paints and flushes ends the process, after the monotonic time of that moment has
+// gone to standard output.
+#include <QCoreApplication>
+#include <QEvent>
+#include <QWidget>
+#include <cstdio>
+#include <ctime>
+#include <unistd.h>
+
+namespace
+{
+
+class FirstFrame : public QObject
+{
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::UpdateRequest || !watched->isWidgetType() ||
+            !static_cast<QWidget*>(watched)->isWindow())
+            return false;
+        // The window paints all its widgets and flushes them as it handles the request.
+        static_cast<QObject*>(watched)->event(event);
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        std::printf("%lld\n", now.tv_sec * 1000000000LL + now.tv_nsec);
+        std::fflush(stdout);
+        _exit(0);
+    }
+};
+
+void installProbe()
+{
+    if (qEnvironmentVariableIsSet("BENCH_FIRST_FRAME"))
+        QCoreApplication::instance()->installEventFilter(new FirstFrame);
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(installProbe)

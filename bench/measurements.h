@@ -1,0 +1,46 @@
+// The measurements of the bench command. Each gives the samples of its runs, morvane's and
+// its yardstick's taken in turn, so that a machine's noise falls on both alike.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace bench
+{
+
+inline constexpr int runs = 21;
+
+struct SideBySide {
+    std::vector<double> ours;
+    std::vector<double> bare;
+};
+
+double median(std::vector<double> samples);
+
+// Milliseconds from the start of the process to its first painted frame, offscreen.
+SideBySide startUpMs();
+// Kilobytes of peak memory: the dialog opened, read 1,000 times and closed, against the bare
+// dialog opened and painted.
+SideBySide peakMemoryKb(const std::string& self);
+// The child process of peakMemoryKb.
+int memoryRun();
+
+struct ClickCost {
+    std::vector<double> clickUs;
+    std::vector<double> libraryUs;
+};
+// Microseconds per "Read AI" click to the value shown, with the simulator, and of the
+// library's open, read and close alone.
+ClickCost readAiClickUs();
+
+struct ModbusFigures {
+    SideBySide readAi;
+    SideBySide readAll;
+    SideBySide againstMbpoll;
+    double requestsPerReadAi = 0;
+    double requestsPerReadAll = 0;
+};
+// Microseconds per read against a pymodbus server on loopback.
+ModbusFigures modbusReadsUs();
+
+} // namespace bench

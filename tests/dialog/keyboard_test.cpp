@@ -1,0 +1,142 @@
+// What the keyboard and the caption's buttons do: the tab order, the read-only value field,
+// and the ways the dialog ends, with the fields copied on OK and left alone on Cancel.
+#include "AiReadDlg.h"
+#include "dialog_test.h"
+#include "journal.h"
+#include "scripted_user.h"
+
+#include <vector>
+
+namespace
+{
+
+using namespace harness;
+
+class Keyboard : public DialogTest
+{
+};
+
+int focusedId()
+{
+    return GetDlgCtrlID(GetFocus());
+}
+
+TEST_F(Keyboard, TabWalksTheSixStopsAndNeverTheLabels)
+{
+    const std::vector<int> forward = {IDC_TOTAL_CHANNELS, IDC_CHANNEL,     IDC_AI_VALUE,
+                                      IDC_READ_AI,        IDC_READ_AI_ALL, IDC_SLOT,
+                                      IDC_TOTAL_CHANNELS};
+    const std::vector<int> backward = {IDC_SLOT,     IDC_READ_AI_ALL, IDC_READ_AI,
+                                       IDC_AI_VALUE, IDC_CHANNEL,     IDC_TOTAL_CHANNELS};
+    std::vector<int> walkedForward, walkedBackward;
+    CAiReadDlg dlg;
+    runModal(dlg, {step("Tab round the dialog and back", [&] {
+                 for (size_t i = 0; i < forward.size(); ++i) {
+                     press(Qt::Key_Tab);
+                     walkedForward.push_back(focusedId());
+                 }
+                 for (size_t i = 0; i < backward.size(); ++i) {
+                     press(Qt::Key_Backtab, Qt::ShiftModifier);
+                     walkedBackward.push_back(focusedId());
+                 }
+                 press(Qt::Key_Escape);
+             })});
+    EXPECT_EQ(walkedForward, forward);
+    EXPECT_EQ(walkedBackward, backward);
+}
+
+TEST_F(Keyboard, ValueFieldTakesTheFocusButNoTyping)
+{
+    CAiReadDlg dlg;
+    runModal(dlg, {step("type into the value field", [&] {
+                 const HWND value = GetDlgItem(dlg.m_hWnd, IDC_AI_VALUE);
+                 clickIntoField(dlg.m_hWnd, IDC_AI_VALUE);
+                 EXPECT_EQ(GetFocus(), value);
+                 type("123");
+                 press(Qt::Key_Backspace);
+                 press(Qt::Key_Delete);
+                 paste("pasted");
+                 EXPECT_EQ(windowText(value), "0.0");
+                 // The program itself still shows new values there.
+                 dlg.m_strAiValue = u"2.500000";
+                 dlg.UpdateData(FALSE);
+                 EXPECT_EQ(windowText(value), "2.500000");
+                 press(Qt::Key_Escape);
+             })});
+}
+
+struct Ending {
+    const char* how;
+    // Where the focus is when Enter is pressed; 0 for the caption's buttons.
+    int focus;
+    const char* captionButton;
+    int key;
+    INT_PTR result;
+};
+
+const Ending endings[] = {
+    {"Enter in the slot list", IDC_SLOT, nullptr, Qt::Key_Return, IDOK},
+    {"Enter in total channels", IDC_TOTAL_CHANNELS, nullptr, Qt::Key_Return, IDOK},
+    {"keypad Enter in channel", IDC_CHANNEL, nullptr, Qt::Key_Enter, IDOK},
+    {"Enter in the value field", IDC_AI_VALUE, nullptr, Qt::Key_Return, IDOK},
+    {"the caption's OK button", 0, "captionOk", 0, IDOK},
+    {"Escape in channel", IDC_CHANNEL, nullptr, Qt::Key_Escape, IDCANCEL},
+    {"Escape in the slot list", IDC_SLOT, nullptr, Qt::Key_Escape, IDCANCEL},
+    {"the caption's close button", 0, "captionClose", 0, IDCANCEL},
+};
+
+// The fields are typed over first; OK copies them into the members, Cancel keeps the texts
+// of the last exchange, and neither runs a read command.
+TEST_F(Keyboard, OkCopiesTheFieldsAndCancelDoesNot)
+{
+    for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.how);
+        SetUp();
+        CAiReadDlg dlg;
+        const INT_PTR result =
+            runModal(dlg, {step("type over the fields",
+                                [&] {
+                                    clickIntoField(dlg.m_hWnd, IDC_SLOT);
+                                    type("3");
+                                    clickIntoField(dlg.m_hWnd, IDC_TOTAL_CHANNELS);
+                                    type("16");
+                                    clickIntoField(dlg.m_hWnd, IDC_CHANNEL);
+                                    type("5");
+                                }),
+                           step("end the dialog", [&] {
+                               if (ending.captionButton) {
+                                   click(captionButton(dlg.m_hWnd, ending.captionButton));
+                                   return;
+                               }
+                               clickIntoField(dlg.m_hWnd, ending.focus);
+                               press(ending.key);
+                           })});
+        EXPECT_EQ(result, ending.result);
+        const bool copied = ending.result == IDOK;
+        EXPECT_EQ(QString::fromUtf16(dlg.m_strTotalChannels), copied ? "16" : "8");
+        EXPECT_EQ(QString::fromUtf16(dlg.m_strChannel), copied ? "5" : "0");
+        EXPECT_EQ(QString::fromUtf16(dlg.m_strAiValue), "0.0");
+        EXPECT_EQ(journal(), std::vector<std::string>{}) << "no read command ran";
+    }
+}
+
+// The list control keeps its items whatever is typed into its edit field.
+TEST_F(Keyboard, TypingIntoTheSlotListAddsNoItem)
+{
+    CAiReadDlg dlg;
+    runModal(dlg, {step("type into the slot list", [&] {
+                 const HWND slot = GetDlgItem(dlg.m_hWnd, IDC_SLOT);
+                 for (const char* text : {"9", "12", "0", "", "abc"}) {
+                     SCOPED_TRACE(text);
+                     clickIntoField(dlg.m_hWnd, IDC_SLOT);
+                     press(Qt::Key_Delete);
+                     type(text);
+                     press(Qt::Key_Tab);
+                     EXPECT_EQ(windowText(slot), text);
+                     EXPECT_EQ(SendMessageW(slot, CB_GETCOUNT, 0, 0), 8);
+                 }
+                 press(Qt::Key_Escape);
+             })});
+}
+
+} // namespace

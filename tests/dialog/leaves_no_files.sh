@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Runs the built program as shipped, worked by a preloaded user, and checks that the run
+# left its home folder, its working folder and the temporary folders as they were: once with
+# TMPDIR on a folder of its own, once with the system's /tmp.
+#   leaves_no_files.sh <morvane> <auto-user library> <scratch folder>
+set -euo pipefail
+program=$(realpath "$1")
+auto_user=$(realpath "$2")
+scratch=$(realpath -m "$3")
+
+# A sanitizer's run-time has to come first among the preloaded libraries.
+preload=$auto_user
+sanitizer=$(ldd "$program" | awk '/libasan/ { print $3 }' || true)
+[ -n "$sanitizer" ] && preload="$sanitizer $auto_user"
+
+rm -rf "$scratch"
+mkdir -p "$scratch/home" "$scratch/work" "$scratch/tmp"
+failed=0
+
+# run <TMPDIR for the program, or nothing for none>
+run() {
+    local temporary=(-u TMPDIR)
+    [ -n "$1" ] && temporary=(TMPDIR="$1")
+    (cd "$scratch/work" &&
+        env -u XDG_RUNTIME_DIR -u XDG_CONFIG_HOME -u XDG_CACHE_HOME -u XDG_DATA_HOME \
+            -u XDG_STATE_HOME "${temporary[@]}" HOME="$scratch/home" QT_QPA_PLATFORM=offscreen \
+            LD_PRELOAD="$preload" timeout 60 "$program") >"$scratch/stdout" || true
+    # The preloaded user worked the dialog: the all-channel read reached standard output.
+    if [ "$(grep -c '^channel ' "$scratch/stdout")" != 32 ] ||
+        ! grep -q '^total channel len: 8$' "$scratch/stdout"; then
+        echo "the program was not worked to its end" >&2
+        failed=1
+    fi
+}
+
+expect_empty() {
+    local left
+    left=$(find "$1" -mindepth 1)
+    if [ -n "$left" ]; then
+        echo "the run left in $2:" >&2
+        echo "$left" >&2
+        failed=1
+    fi
+}
+
+run "$scratch/tmp"
+expect_empty "$scratch/home" "the home folder"
+expect_empty "$scratch/work" "the working folder"
+expect_empty "$scratch/tmp" "TMPDIR"
+
+before=$(ls -A /tmp)
+run ""
+after=$(ls -A /tmp)
+expect_empty "$scratch/home" "the home folder"
+expect_empty "$scratch/work" "the working folder"
+if [ "$before" != "$after" ]; then
+    echo "the run changed /tmp:" >&2
+    diff <(echo "$before") <(echo "$after") >&2 || true
+    failed=1
+fi
+
+rm -rf "$scratch"
+exit $failed

@@ -1,0 +1,70 @@
+// Any file as the backplane file: it is refused with a fault, or every module it gives can
+// be read with one request, is addressed to a real unit and register range, and names a link
+// that exists. Nothing else may come out, an exception least of all.
+#include "backend.h"
+#include "backplane_file.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace
+{
+
+void require(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+// The file lives in memory, so that a run writes nothing to the disk.
+const std::string& fileWith(const uint8_t* data, size_t size)
+{
+    static const int file = memfd_create("backplane.toml", 0);
+    static const std::string path = "/proc/self/fd/" + std::to_string(file);
+    require(file >= 0 && ftruncate(file, 0) == 0);
+    require(pwrite(file, data, size, 0) == static_cast<ssize_t>(size));
+    return path;
+}
+
+void checkModbus(const pacsdk::Module& module, const pacsdk::Backplane& backplane)
+{
+    const pacsdk::ModbusAddress& address = module.modbus;
+    const int registers = module.channels * pacsdk::registers_per_channel(address.format);
+    require(address.link < backplane.links.size());
+    require(address.unit >= 1 && address.unit <= 247);
+    require(registers <= pacsdk::max_request_registers);
+    require(address.first_register >= 0 && address.first_register + registers <= 65536);
+    require(address.timeout_ms >= 1 && address.timeout_ms <= 60000);
+    require(std::isfinite(address.scaling.scale) && std::isfinite(address.scaling.offset));
+}
+
+void checkBackplane(const pacsdk::Backplane& backplane)
+{
+    for (int slot = 0; slot < pacsdk::slot_count; ++slot) {
+        const pacsdk::Module* module = backplane.module_in(slot);
+        if (module == nullptr)
+            continue;
+        require(module->slot == slot);
+        require(module->channels >= 1 && module->channels <= pacsdk::max_channels);
+        if (module->backend == &pacsdk::modbus_backend)
+            checkModbus(*module, backplane);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string& file = fileWith(data, size);
+    try {
+        checkBackplane(pacsdk::read_backplane_file(file));
+    } catch (const pacsdk::ConfigFault& fault) {
+        // The user is told the line of every fault, and what is wrong there.
+        require(fault.line > 0 && !fault.what.empty());
+    }
+    return 0;
+}
