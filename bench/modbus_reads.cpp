@@ -75,6 +75,18 @@ void mbpollRead(int port)
         throw std::runtime_error("mbpoll failed");
 }
 
+// Whichever goes first in a run pays for what the server still has to tidy up from the run
+// before, so the two take turns at going first.
+void measureInTurn(int run, SideBySide& figure, const std::function<void()>& ours,
+                   const std::function<void()>& bare)
+{
+    if (run % 2 == 0)
+        figure.ours.push_back(perCallUs(readsPerRun, ours));
+    figure.bare.push_back(perCallUs(readsPerRun, bare));
+    if (run % 2 == 1)
+        figure.ours.push_back(perCallUs(readsPerRun, ours));
+}
+
 double requestsPerRead(ModbusServer& server, const std::function<void()>& read)
 {
     const int before = server.stats().requests;
@@ -100,11 +112,11 @@ ModbusFigures modbusReadsUs()
     figures.requestsPerReadAi = requestsPerRead(server, programReadAi);
     figures.requestsPerReadAll = requestsPerRead(server, programReadAll);
     for (int run = 0; run < runs; ++run) {
-        figures.readAi.ours.push_back(perCallUs(readsPerRun, programReadAi));
-        figures.readAi.bare.push_back(perCallUs(readsPerRun, [port] { bareRead(port, 2); }));
-        figures.readAll.ours.push_back(perCallUs(readsPerRun, programReadAll));
-        figures.readAll.bare.push_back(
-            perCallUs(readsPerRun, [port] { bareRead(port, 2 * channels); }));
+        measureInTurn(run, figures.readAi, programReadAi, [port] { bareRead(port, 2); });
+        measureInTurn(run, figures.readAll, programReadAll,
+                      [port] { bareRead(port, 2 * channels); });
+    }
+    for (int run = 0; run < runs; ++run) {
         figures.againstMbpoll.ours.push_back(perCallUs(readsPerRun, programReadAi));
         figures.againstMbpoll.bare.push_back(
             perCallUs(mbpollRunsPerRun, [port] { mbpollRead(port); }));

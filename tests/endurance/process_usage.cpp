@@ -1,5 +1,6 @@
 #include "process_usage.h"
 
+#include <cstddef>
 #include <dirent.h>
 #include <malloc.h>
 
@@ -12,7 +13,8 @@
 #endif
 
 #ifdef ENDURANCE_ASAN
-#include <sanitizer/allocator_interface.h>
+// From the sanitizer's runtime; GCC ships no header that declares it.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace endurance
