@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <fstream>
 
 namespace
 {
@@ -143,3 +144,21 @@ TEST(BackplaneConfig, SlotsNotListedAreEmpty)
 }
 
 } // namespace
+
+// The library keeps what it read of the file; a change of the text, even one that leaves its
+// size and, within the clock's grain, its time as they were, counts from the next open on.
+TEST(BackplaneConfig, AnEditedFileCountsFromTheNextOpen)
+{
+    BackplaneFile file("[slot.0]\ntransport = \"simulator\"\nchannels = 8\n");
+    float value = 0.0f;
+    HANDLE before = uart_Open("");
+    EXPECT_TRUE(pac_ReadAI(before, 0, 0, 8, &value));
+    uart_Close(before);
+
+    std::ofstream(file.path(), std::ios::trunc)
+        << "[slot.0]\ntransport = \"simulator\"\nchannels = 4\n";
+    HANDLE after = uart_Open("");
+    EXPECT_FALSE(pac_ReadAI(after, 0, 0, 8, &value));
+    EXPECT_TRUE(pac_ReadAI(after, 0, 0, 4, &value));
+    uart_Close(after);
+}

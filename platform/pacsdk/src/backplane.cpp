@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <optional>
+#include <variant>
 
 namespace pacsdk
 {
@@ -35,6 +37,42 @@ void report_refusal(const std::string& file, const ConfigFault& fault)
                  where.c_str(), key.c_str(), fault.what.c_str());
 }
 
+// Checking the file is most of what an open costs, so the last file read is
+// kept with its outcome and checked again only when its text has changed.
+struct LastRead {
+    std::mutex mutex;
+    std::string file;
+    std::string text;
+    std::variant<Backplane, ConfigFault> outcome;
+};
+
+LastRead& last_read()
+{
+    static LastRead last;
+    return last;
+}
+
+std::variant<Backplane, ConfigFault> outcome_of(const std::string& text, const std::string& file)
+{
+    try {
+        return parse_backplane_text(text, file);
+    } catch (const ConfigFault& fault) {
+        return fault;
+    }
+}
+
+const std::variant<Backplane, ConfigFault>& checked_outcome(const std::string& file)
+{
+    LastRead& last = last_read();
+    std::string text = read_backplane_text(file);
+    if (file != last.file || text != last.text) {
+        last.outcome = outcome_of(text, file);
+        last.file = file;
+        last.text = std::move(text);
+    }
+    return last.outcome;
+}
+
 } // namespace
 
 const Module* Backplane::module_in(int slot) const
@@ -49,8 +87,12 @@ Backplane load_backplane()
     const std::optional<std::string> file = configured_file();
     if (!file)
         return simulated_backplane();
+    const std::lock_guard lock(last_read().mutex);
     try {
-        return read_backplane_file(*file);
+        const auto& outcome = checked_outcome(*file);
+        if (const auto* fault = std::get_if<ConfigFault>(&outcome))
+            throw *fault;
+        return std::get<Backplane>(outcome);
     } catch (const ConfigFault& fault) {
         report_refusal(*file, fault);
         return Backplane{};

@@ -3,6 +3,8 @@
 #include "slot_settings.h"
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 namespace pacsdk
 {
@@ -10,10 +12,10 @@ namespace pacsdk
 namespace
 {
 
-toml::table parse(const std::string& file)
+toml::table parse(std::string_view text, const std::string& file)
 {
     try {
-        return toml::parse_file(file);
+        return toml::parse(text, file);
     } catch (const toml::parse_error& error) {
         std::string what(error.description());
         std::replace(what.begin(), what.end(), '\n', ' ');
@@ -50,9 +52,23 @@ void read_slots(const Setting& setting, Backplane& backplane)
 
 } // namespace
 
+std::string read_backplane_text(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    if (!(in && text << in.rdbuf()))
+        throw ConfigFault{0, "", "the file cannot be read"};
+    return text.str();
+}
+
 Backplane read_backplane_file(const std::string& file)
 {
-    const toml::table root = parse(file);
+    return parse_backplane_text(read_backplane_text(file), file);
+}
+
+Backplane parse_backplane_text(std::string_view text, const std::string& file)
+{
+    const toml::table root = parse(text, file);
     Backplane backplane;
     for (auto&& [key, node] : root) {
         const Setting setting{node, std::string(key.str())};

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace pacsdk
 {
@@ -17,7 +18,9 @@ struct ConfigFault {
     std::string what;
 };
 
-// Throws ConfigFault.
+// Each throws ConfigFault; `file` names the file in the fault.
+std::string read_backplane_text(const std::string& file);
+Backplane parse_backplane_text(std::string_view text, const std::string& file);
 Backplane read_backplane_file(const std::string& file);
 
 } // namespace pacsdk
