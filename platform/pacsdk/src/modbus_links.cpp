@@ -1,5 +1,6 @@
 #include "modbus_links.h"
 
+#include <arpa/inet.h>
 #include <string>
 
 namespace pacsdk
@@ -8,8 +9,18 @@ namespace pacsdk
 namespace
 {
 
+bool is_ipv4_address(const std::string& host)
+{
+    in_addr address{};
+    return inet_pton(AF_INET, host.c_str(), &address) == 1;
+}
+
+// An IPv4 address needs no name lookup, which would be a good part of a read's cost on a
+// fast network; names and IPv6 addresses go through the resolver.
 modbus_t* new_context(const LinkSettings& settings)
 {
+    if (settings.transport == Transport::tcp && is_ipv4_address(settings.host))
+        return modbus_new_tcp(settings.host.c_str(), settings.port);
     if (settings.transport == Transport::tcp) {
         const std::string service = std::to_string(settings.port);
         return modbus_new_tcp_pi(settings.host.c_str(), service.c_str());
@@ -43,8 +54,10 @@ modbus_t* connect(const LinkSettings& settings, int timeout_ms)
         close_context(context);
         return nullptr;
     }
-    // A serial line may still hold what a device sent after an earlier read gave up on it.
-    modbus_flush(context);
+    // A serial line may still hold what a device sent after an earlier read gave up on it; a
+    // TCP connection is new, so it holds nothing.
+    if (settings.transport == Transport::rtu)
+        modbus_flush(context);
     return context;
 }
 
