@@ -8,7 +8,8 @@ program=$(realpath "$1")
 auto_user=$(realpath "$2")
 scratch=$(realpath -m "$3")
 
-# A sanitizer's run-time has to come first among the preloaded libraries.
+# A sanitizer's run-time has to come first among the preloaded libraries. Only the program
+# gets them: preloaded into timeout, a sanitizer's run-time can hang it after its child ends.
 preload=$auto_user
 sanitizer=$(ldd "$program" | awk '/libasan/ { print $3 }' || true)
 [ -n "$sanitizer" ] && preload="$sanitizer $auto_user"
@@ -24,7 +25,7 @@ run() {
     (cd "$scratch/work" &&
         env -u XDG_RUNTIME_DIR -u XDG_CONFIG_HOME -u XDG_CACHE_HOME -u XDG_DATA_HOME \
             -u XDG_STATE_HOME "${temporary[@]}" HOME="$scratch/home" QT_QPA_PLATFORM=offscreen \
-            LD_PRELOAD="$preload" timeout 60 "$program") >"$scratch/stdout" || true
+            timeout 60 env LD_PRELOAD="$preload" "$program") >"$scratch/stdout" || true
     # The preloaded user worked the dialog: the all-channel read reached standard output.
     if [ "$(grep -c '^channel ' "$scratch/stdout")" != 32 ] ||
         ! grep -q '^total channel len: 8$' "$scratch/stdout"; then

@@ -20,7 +20,7 @@ POLLS = 150
 
 
 def dialog_frame(client):
-    """The bounding box of everything that is not the black backdrop, or None."""
+    """The bounding box of the dialog on the black backdrop, or None."""
     rows = []
     for y in range(client.height):
         at = y * client.width * 4
@@ -31,7 +31,15 @@ def dialog_frame(client):
             rows.append((y, left, len(lit.rstrip(b"\0")) - 1))
     if not rows:
         return None
-    return (min(r[1] for r in rows), rows[0][0], max(r[2] for r in rows), rows[-1][0])
+    # The dialog is the tallest band of lit rows; a stray line drawn elsewhere is not it.
+    bands = [[rows[0]]]
+    for row in rows[1:]:
+        if row[0] == bands[-1][-1][0] + 1:
+            bands[-1].append(row)
+        else:
+            bands.append([row])
+    band = max(bands, key=len)
+    return (min(r[1] for r in band), band[0][0], max(r[2] for r in band), band[-1][0])
 
 
 def at_fraction(frame, fx, fy):

@@ -7,6 +7,7 @@
 #include <QRect>
 
 #include <cstdio>
+#include <vector>
 
 namespace
 {
@@ -16,14 +17,42 @@ bool lit(QRgb pixel)
     return qMax(qMax(qRed(pixel), qGreen(pixel)), qBlue(pixel)) > 48;
 }
 
+// The bounds of the largest patch of lit pixels that touch one another: a stray
+// line the server draws elsewhere on the screen is not the window.
 QRect litArea(const QImage& image)
 {
-    QRect area;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (lit(image.pixel(x, y)))
-                area |= QRect(x, y, 1, 1);
-    return area;
+    const int width = image.width();
+    std::vector<bool> seen(size_t(width) * image.height(), false);
+    QRect largest;
+    qsizetype largestSize = 0;
+    for (int start = 0; start < int(seen.size()); ++start) {
+        if (seen[start] || !lit(image.pixel(start % width, start / width)))
+            continue;
+        QRect patch;
+        qsizetype size = 0;
+        std::vector<int> todo{start};
+        seen[start] = true;
+        while (!todo.empty()) {
+            const int at = todo.back();
+            todo.pop_back();
+            const QPoint point(at % width, at / width);
+            patch |= QRect(point, QSize(1, 1));
+            ++size;
+            for (const QPoint step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+                const QPoint next = point + step;
+                const int index = next.y() * width + next.x();
+                if (image.rect().contains(next) && !seen[index] && lit(image.pixel(next))) {
+                    seen[index] = true;
+                    todo.push_back(index);
+                }
+            }
+        }
+        if (size > largestSize) {
+            largest = patch;
+            largestSize = size;
+        }
+    }
+    return largest;
 }
 
 struct Shares {

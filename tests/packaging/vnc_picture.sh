@@ -13,9 +13,17 @@ start_on_vnc "$port" "$work/stdout" "$program"
 trap 'stop_program; rm -rf "$work"' EXIT
 
 wait_for_port "$port" || fail "nothing listens on port $port: $(cat "$work/stdout.err")"
-# vncsnapshot waits by itself until the screen is no longer blank; the timeout
-# only keeps a program that never paints from hanging the run.
-timeout 120 vncsnapshot -quiet 127.0.0.1:$((port - 5900)) "$work/shot.jpg" ||
-    fail "no picture from port $port: $(cat "$work/stdout.err")"
-# shellcheck disable=SC2086 # the emulator is a command with its arguments
-$MORVANE_EMULATOR "$probe" "$work/shot.jpg" || fail "the dialog is not in the picture"
+# vncsnapshot waits until the screen is no longer blank, which may be before
+# the whole dialog is drawn (slowly, under emulation or a sanitizer), so the
+# picture is taken again until the dialog is in it.
+for _ in $(seq 60); do
+    # The timeout keeps a program that never paints from hanging the run.
+    timeout 120 vncsnapshot -quiet 127.0.0.1:$((port - 5900)) "$work/shot.jpg" ||
+        fail "no picture from port $port: $(cat "$work/stdout.err")"
+    # shellcheck disable=SC2086 # the emulator is a command with its arguments
+    if $MORVANE_EMULATOR "$probe" "$work/shot.jpg"; then
+        exit 0
+    fi
+    sleep 0.5
+done
+fail "the dialog is not in the picture"
