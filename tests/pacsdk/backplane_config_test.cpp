@@ -162,3 +162,13 @@ TEST(BackplaneConfig, AnEditedFileCountsFromTheNextOpen)
     EXPECT_TRUE(pac_ReadAI(after, 0, 0, 4, &value));
     uart_Close(after);
 }
+
+TEST(BackplaneConfig, AnEmptyFileIsAnEmptyBackplane)
+{
+    BackplaneFile file("");
+    HANDLE port = nullptr;
+    const std::string message = standard_error_of([&] { port = uart_Open(""); });
+    EXPECT_EQ(message, "");
+    EXPECT_FALSE(any_read_succeeds(port));
+    uart_Close(port);
+}

@@ -104,13 +104,14 @@ void ModbusServer::stop()
 std::string unit_values(int unit, const std::string& format, int address,
                         const std::vector<double>& values)
 {
-    std::string spec = std::to_string(unit) + "=" + format + "@" + std::to_string(address) + ":";
+    std::string contents =
+        std::to_string(unit) + "=" + format + "@" + std::to_string(address) + ":";
     for (double value : values) {
         char text[32];
         std::snprintf(text, sizeof text, "%.17g", value);
-        spec += text;
-        spec += ',';
+        contents += text;
+        contents += ',';
     }
-    spec.pop_back();
-    return spec;
+    contents.pop_back();
+    return contents;
 }

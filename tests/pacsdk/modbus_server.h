@@ -16,7 +16,7 @@ struct ServerStats {
 class ModbusServer
 {
 public:
-    // transport is "tcp" or "rtu"; each unit is one UNIT=SPEC argument of the server script.
+    // transport is "tcp" or "rtu"; each unit is one UNIT=CONTENTS argument of the server script.
     ModbusServer(const std::string& transport, const std::vector<std::string>& units);
     ~ModbusServer();
     ModbusServer(const ModbusServer&) = delete;
@@ -39,6 +39,6 @@ private:
     std::string m_address;
 };
 
-// The server's spec for values in a format, such as "float32_cdab@4:1.5,-2".
+// The server's contents argument for values in a format, such as "float32_cdab@4:1.5,-2".
 std::string unit_values(int unit, const std::string& format, int address,
                         const std::vector<double>& values);

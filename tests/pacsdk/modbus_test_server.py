@@ -2,9 +2,9 @@
 """A Modbus server for the library's tests, built on pymodbus so that the library is checked
 against an implementation that is not its own.
 
-    modbus_test_server.py tcp|rtu UNIT=SPEC...
+    modbus_test_server.py tcp|rtu UNIT=CONTENTS...
 
-SPEC is FORMAT[@ADDRESS]:VALUE,VALUE,... to serve input registers that hold the values encoded
+CONTENTS is FORMAT[@ADDRESS]:VALUE,VALUE,... to serve input registers that hold the values encoded
 by FORMAT (float32_abcd, float32_cdab, float32_badc, float32_dcba, int16, uint16) from ADDRESS
 (default 0) on, or one of the faults: stall (never answer), late (answer after a second), drop
 (close the connection), exception (answer with exception 4), garble (answer with a frame that
@@ -81,10 +81,10 @@ def encode(fmt, values):
 
 
 def parse_unit(argument):
-    unit, spec = argument.split("=", 1)
-    if spec in FAULTS:
-        return int(unit), spec, 0, [0] * 125
-    fmt, values = spec.split(":", 1)
+    unit, contents = argument.split("=", 1)
+    if contents in FAULTS:
+        return int(unit), contents, 0, [0] * 125
+    fmt, values = contents.split(":", 1)
     fmt, _, address = fmt.partition("@")
     return int(unit), None, int(address or 0), encode(fmt, values.split(","))
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
+#include <iterator>
 
 namespace pacsdk
 {
@@ -55,10 +55,13 @@ void read_slots(const Setting& setting, Backplane& backplane)
 std::string read_backplane_text(const std::string& file)
 {
     std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    if (!(in && text << in.rdbuf()))
+    if (!in)
         throw ConfigFault{0, "", "the file cannot be read"};
-    return text.str();
+    // An empty file is a backplane with every slot empty, not a fault.
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad())
+        throw ConfigFault{0, "", "the file cannot be read"};
+    return text;
 }
 
 Backplane read_backplane_file(const std::string& file)

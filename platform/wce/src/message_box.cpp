@@ -18,14 +18,14 @@
 namespace
 {
 
-struct ButtonSpec {
+struct ButtonKind {
     int id;
     const char* text;
 };
 
 struct TypeEntry {
     UINT type;
-    std::vector<ButtonSpec> buttons;
+    std::vector<ButtonKind> buttons;
     int escapeResult; // 0 when Escape and the close button do nothing
 };
 
@@ -144,11 +144,11 @@ private:
     {
         auto* row = new QHBoxLayout;
         row->addStretch();
-        for (const ButtonSpec& spec : m_entry.buttons) {
-            auto* button = new QPushButton(QString::fromLatin1(spec.text));
+        for (const ButtonKind& kind : m_entry.buttons) {
+            auto* button = new QPushButton(QString::fromLatin1(kind.text));
             button->setAutoDefault(false);
             button->setMinimumWidth(72);
-            connect(button, &QPushButton::clicked, this, [this, id = spec.id] { finish(id); });
+            connect(button, &QPushButton::clicked, this, [this, id = kind.id] { finish(id); });
             m_buttons.push_back(button);
             row->addWidget(button);
         }
