@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QtGlobal>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -22,6 +23,16 @@ double median(std::vector<double> samples)
     std::sort(samples.begin(), samples.end());
     const size_t middle = samples.size() / 2;
     return samples.size() % 2 ? samples[middle] : (samples[middle - 1] + samples[middle]) / 2;
+}
+
+double perCallUs(int calls, const std::function<void()>& call)
+{
+    const auto started = std::chrono::steady_clock::now();
+    for (int made = 0; made < calls; ++made)
+        call();
+    const std::chrono::duration<double, std::micro> took =
+        std::chrono::steady_clock::now() - started;
+    return took.count() / calls;
 }
 
 } // namespace bench

@@ -22,16 +22,6 @@ namespace
 constexpr int clicksPerRun = 1000;
 constexpr int memoryRunReads = 1000;
 
-double perCallUs(int calls, const std::function<void()>& call)
-{
-    const auto started = std::chrono::steady_clock::now();
-    for (int made = 0; made < calls; ++made)
-        call();
-    const std::chrono::duration<double, std::micro> took =
-        std::chrono::steady_clock::now() - started;
-    return took.count() / calls;
-}
-
 void readThroughLibrary()
 {
     float value = 0;

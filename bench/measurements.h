@@ -2,6 +2,7 @@
 // its yardstick's taken in turn, so that a machine's noise falls on both alike.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ struct SideBySide {
 };
 
 double median(std::vector<double> samples);
+// Microseconds per call, over calls made one after the other.
+double perCallUs(int calls, const std::function<void()>& call);
 
 // Milliseconds from the start of the process to its first painted frame, offscreen.
 SideBySide startUpMs();

@@ -22,16 +22,6 @@ constexpr int readsPerRun = 200;
 constexpr int mbpollRunsPerRun = 5;
 constexpr int channels = 8;
 
-double perCallUs(int calls, const std::function<void()>& call)
-{
-    const auto started = std::chrono::steady_clock::now();
-    for (int made = 0; made < calls; ++made)
-        call();
-    const std::chrono::duration<double, std::micro> took =
-        std::chrono::steady_clock::now() - started;
-    return took.count() / calls;
-}
-
 // As each command of the program does: open, one read, close.
 void programReadAi()
 {

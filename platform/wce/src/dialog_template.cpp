@@ -1,6 +1,6 @@
 #include "dialog_template.h"
 
-#include <cstring>
+#include "byte_reader.h"
 
 namespace wce
 {
@@ -8,74 +8,14 @@ namespace wce
 namespace
 {
 
-// A cursor over the template's bytes that fails, rather than reads past the
-// end, when a field does not fit.
-class Reader
+QString toQString(const std::u16string& text)
 {
-public:
-    Reader(const BYTE* data, size_t size) : m_data(data), m_size(size) {}
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
 
-    bool ok() const { return m_ok; }
-
-    template <typename T> T read()
-    {
-        T value{};
-        if (!take(sizeof(T)))
-            return value;
-        std::memcpy(&value, m_data + m_offset - sizeof(T), sizeof(T));
-        return value;
-    }
-
-    QString readString()
-    {
-        QString text;
-        for (WORD c = read<WORD>(); m_ok && c != 0; c = read<WORD>())
-            text.append(QChar(c));
-        return text;
-    }
-
-    // A field that is absent, a 16-bit ordinal or a string.
-    void readNameOrOrdinal(WORD* ordinal, QString* name)
-    {
-        const WORD first = peekWord();
-        if (first == 0xFFFF) {
-            read<WORD>();
-            *ordinal = read<WORD>();
-        } else {
-            *ordinal = 0;
-            *name = readString();
-        }
-    }
-
-    void alignToDword() { take((4 - m_offset % 4) % 4); }
-    void skip(size_t bytes) { take(bytes); }
-
-private:
-    WORD peekWord()
-    {
-        WORD value = 0;
-        if (m_ok && m_size - m_offset >= sizeof(value))
-            std::memcpy(&value, m_data + m_offset, sizeof(value));
-        return value;
-    }
-
-    bool take(size_t bytes)
-    {
-        if (!m_ok || m_size - m_offset < bytes)
-            return m_ok = false;
-        m_offset += bytes;
-        return true;
-    }
-
-    const BYTE* m_data;
-    size_t m_size;
-    size_t m_offset = 0;
-    bool m_ok = true;
-};
-
-DialogItem readItem(Reader& reader)
+DialogItem readItem(ByteReader& reader)
 {
-    reader.alignToDword();
+    reader.alignTo4();
     DialogItem item;
     const auto header = reader.read<DLGITEMTEMPLATE>();
     item.style = header.style;
@@ -85,9 +25,10 @@ DialogItem readItem(Reader& reader)
     item.cx = header.cx;
     item.cy = header.cy;
     item.id = static_cast<short>(header.id);
-    reader.readNameOrOrdinal(&item.classAtom, &item.className);
-    WORD textOrdinal = 0;
-    reader.readNameOrOrdinal(&textOrdinal, &item.text);
+    const ResourceId windowClass = reader.readId();
+    item.classAtom = windowClass.number;
+    item.className = toQString(windowClass.name);
+    item.text = toQString(reader.readId().name);
     reader.skip(reader.read<WORD>());
     return item;
 }
@@ -98,7 +39,7 @@ std::optional<DialogTemplate> parseDialogTemplate(const BYTE* data, size_t size)
 {
     if (!data)
         return std::nullopt;
-    Reader reader(data, size);
+    ByteReader reader(data, size);
     DialogTemplate result;
     const auto header = reader.read<DLGTEMPLATE>();
     result.style = header.style;
@@ -107,14 +48,12 @@ std::optional<DialogTemplate> parseDialogTemplate(const BYTE* data, size_t size)
     result.y = header.y;
     result.cx = header.cx;
     result.cy = header.cy;
-    WORD ordinal = 0;
-    QString ignored;
-    reader.readNameOrOrdinal(&ordinal, &ignored); // menu
-    reader.readNameOrOrdinal(&ordinal, &ignored); // window class
-    result.caption = reader.readString();
+    reader.readId(); // menu
+    reader.readId(); // window class
+    result.caption = toQString(reader.readString());
     if (result.style & DS_SETFONT) {
         result.pointSize = reader.read<WORD>();
-        result.faceName = reader.readString();
+        result.faceName = toQString(reader.readString());
     }
     for (WORD i = 0; i < header.cdit && reader.ok(); ++i)
         result.items.push_back(readItem(reader));

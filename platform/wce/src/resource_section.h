@@ -4,21 +4,14 @@
 #ifndef WCE_RESOURCE_SECTION_H
 #define WCE_RESOURCE_SECTION_H
 
+#include "byte_reader.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 namespace wce
 {
-
-// A resource type or name: a 16-bit number, or a string when name is not empty.
-struct ResourceId {
-    uint16_t number = 0;
-    std::u16string name;
-
-    bool operator==(const ResourceId&) const = default;
-};
 
 struct ResourceEntry {
     ResourceId type;
