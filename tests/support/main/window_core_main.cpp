@@ -1,7 +1,7 @@
-// The test program starts as the program does: the window core first, then the framework's
-// initialisation with the executable's own instance handle, which derives the application
-// name from this test program's file name.
-#include <afxwin.h>
+// The main of test programs that need the window core's Qt application but
+// never a display.
+#include "quiet_raise.h"
+
 #include <wce/startup.h>
 
 #include <QByteArray>
@@ -12,11 +12,10 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    quietRaiseWarning();
     testing::InitGoogleTest(&argc, argv);
     int displayArgc = 1;
     WceStartup(&displayArgc, argv);
-    WCHAR commandLine[] = u"";
-    AfxWinInit(GetModuleHandleW(nullptr), nullptr, commandLine, SW_SHOW);
     const int result = RUN_ALL_TESTS();
     WceShutdown();
     return result;
