@@ -25,11 +25,15 @@ int main(int argc, char** argv)
     {
         CAiReadDlg dlg;
         theApp.m_pMainWnd = &dlg;
-        QTimer::singleShot(0, [&] {
+        // The timer fires inside the dialog's modal loop, once the dialog is shown.
+        QTimer grab;
+        grab.setSingleShot(true);
+        QObject::connect(&grab, &QTimer::timeout, [&] {
             QWidget* window = WceWidgetFromHandle(dlg.m_hWnd);
             saved = window && window->grab().save(picture);
             dlg.EndDialog(IDCANCEL);
         });
+        grab.start(0);
         dlg.DoModal();
     }
     WceShutdown();

@@ -21,7 +21,8 @@ bool request(modbus_t* context, const ModbusAddress& address, int first, int cou
     if (modbus_read_input_registers(context, start, registers, answer.data()) != registers)
         return false;
     for (int channel = 0; channel < count; ++channel)
-        values[channel] = decode_value(address.format, &answer[channel * width], address.scaling);
+        values[channel] = decode_value(
+            address.format, &answer[static_cast<std::size_t>(channel) * width], address.scaling);
     return true;
 }
 

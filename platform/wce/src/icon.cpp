@@ -87,7 +87,7 @@ QRgb paletteColour(const uint8_t* data, const DibLayout& dib, unsigned index)
 {
     if (index >= dib.paletteCount)
         return qRgb(0, 0, 0);
-    const uint8_t* entry = data + dib.paletteOffset + index * 4;
+    const uint8_t* entry = data + dib.paletteOffset + size_t{index} * 4;
     return qRgb(entry[2], entry[1], entry[0]);
 }
 
@@ -101,10 +101,14 @@ QRgb colourAt(const uint8_t* data, const DibLayout& dib, const uint8_t* row, int
         return paletteColour(data, dib, (row[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 0x0F);
     case 8:
         return paletteColour(data, dib, row[x]);
-    case 24:
-        return qRgb(row[x * 3 + 2], row[x * 3 + 1], row[x * 3]);
-    default:
-        return qRgba(row[x * 4 + 2], row[x * 4 + 1], row[x * 4], row[x * 4 + 3]);
+    case 24: {
+        const uint8_t* pixel = row + static_cast<size_t>(x) * 3;
+        return qRgb(pixel[2], pixel[1], pixel[0]);
+    }
+    default: {
+        const uint8_t* pixel = row + static_cast<size_t>(x) * 4;
+        return qRgba(pixel[2], pixel[1], pixel[0], pixel[3]);
+    }
     }
 }
 
