@@ -64,9 +64,11 @@ function(_wce_compile_rc rcfile stem result)
     file(MAKE_DIRECTORY ${work})
     _wce_preprocess_rc(${rcfile} ${preprocessed})
     _wce_rc_file_dependencies(${rcfile} data_files)
+    # llvm-rc also takes options in the /X form, so an absolute input path such
+    # as /c... would be read as an option; "--" ends the options.
     add_custom_command(
         OUTPUT ${res}
-        COMMAND ${WCE_LLVM_RC} -no-preprocess -I ${rc_dir} -FO ${res} ${preprocessed}
+        COMMAND ${WCE_LLVM_RC} -no-preprocess -I ${rc_dir} -FO ${res} -- ${preprocessed}
         DEPENDS ${preprocessed} ${data_files}
         COMMENT "Compiling resources ${rcfile}"
         VERBATIM)
