@@ -24,6 +24,7 @@ CaptionBar::CaptionBar(bool hasOkButton, QWidget* parent) : QWidget(parent)
     layout->setContentsMargins(4, 2, 2, 2);
     layout->setSpacing(2);
     m_title = new QLabel(this);
+    m_title->setObjectName(QStringLiteral("captionTitle"));
     QFont titleFont = m_title->font();
     titleFont.setBold(true);
     m_title->setFont(titleFont);

@@ -77,8 +77,9 @@ DialogWindow* DialogWindow::fromHandle(HWND handle)
 
 bool DialogWindow::createControls(const DialogTemplate& dialogTemplate)
 {
+    // The template's font is the controls'; the caption keeps the system font.
     const QFont font = dialogFont(dialogTemplate.faceName, dialogTemplate.pointSize);
-    m_frame->setFont(font);
+    m_frame->client()->setFont(font);
     const BaseUnits units = baseUnitsOf(font);
     const QRect frameRect = dialogUnitsToPixels(units, dialogTemplate.x, dialogTemplate.y,
                                                 dialogTemplate.cx, dialogTemplate.cy);

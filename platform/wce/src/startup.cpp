@@ -1,6 +1,7 @@
 #include <wce/qt_bridge.h>
 #include <wce/startup.h>
 
+#include "dialog_units.h"
 #include "icon.h"
 #include "window.h"
 
@@ -50,6 +51,8 @@ void WceStartup(int* argc, char** argv)
         runtimeFolderMadeByQt() = defaultRuntimeFolder;
     // Our event loops end when a dialog or box ends, never because a window closed.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Whatever no template sets, captions and message boxes, is in the system font.
+    QApplication::setFont(wce::dialogFont(QString(), 0));
     // Qt takes the C locale from the environment; numbers keep their decimal point.
     std::setlocale(LC_NUMERIC, "C");
 }

@@ -2,7 +2,15 @@
 // and after, the check that the test left no window on the screen.
 #pragma once
 
+#include <QString>
 #include <gtest/gtest.h>
+#include <ostream>
+
+// Texts in failure messages read as text, not as arrays of code units.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace harness
 {
