@@ -69,6 +69,13 @@ const std::vector<Fault> faults = {
      "[slot.0]\ntransport = \"rtu\"\ndevice = \"/dev/ttyS0\"\nbaud = 12345\nunit = 1\n"
      "format = \"int16\"\nchannels = 4\n",
      8, "slot.0.baud"},
+    // Characters that the parser once took into a branch it holds unreachable.
+    {"non-ASCII character in a key", "[slot.0]\ns\xC3\xA4[T\n", 6, ""},
+    {"non-ASCII character after a line-ending backslash",
+     "[slot.0]\ntransport = \"tcp\"\nhost = \"\"\"\\\n\xC2\xA7\"\"\"\n", 7, "slot.0.host"},
+    {"malformed UTF-8 in a comment", "# \xE0\x80\xA4 is an overlong form\n", 5, ""},
+    {"non-ASCII device", "[slot.0]\ntransport = \"rtu\"\ndevice = \"/dev/tty\xC3\x84\"\n", 7,
+     "slot.0.device"},
     {"one serial line, two settings",
      "[slot.0]\ntransport = \"rtu\"\ndevice = \"/dev/ttyS0\"\nunit = 1\nformat = \"int16\"\n"
      "channels = 4\n[slot.2]\ntransport = \"rtu\"\ndevice = \"/dev/ttyS0\"\nparity = \"even\"\n"
@@ -129,6 +136,20 @@ TEST(BackplaneConfig, TheExampleFileIsAccepted)
     float value = 0.0f;
     EXPECT_TRUE(pac_ReadAI(port, 0, 0, 8, &value));
     EXPECT_EQ(value, -5.0f);
+    uart_Close(port);
+}
+
+TEST(BackplaneConfig, CommentsMayHoldAnyCharacter)
+{
+    BackplaneFile file(
+        "# K\xC3\xBChlung, Halle 3 \xE2\x80\x94 \xE5\x86\xB7\xE5\x8D\xB4\xE3\x80\x80\n"
+        "[slot.3] # \xC2\xA7 \xEF\xBB\xBF \xF0\x9F\x94\xA7\n"
+        "transport = \"simulator\"\nchannels = 2\n");
+    HANDLE port = nullptr;
+    const std::string message = standard_error_of([&] { port = uart_Open(""); });
+    EXPECT_EQ(message, "");
+    float value = 0.0f;
+    EXPECT_TRUE(pac_ReadAI(port, 3, 1, 2, &value));
     uart_Close(port);
 }
 

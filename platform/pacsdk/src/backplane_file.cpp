@@ -1,5 +1,6 @@
 #include "backplane_file.h"
 #include "config_values.h"
+#include "parser_input.h"
 #include "slot_settings.h"
 
 #include <algorithm>
@@ -15,7 +16,7 @@ namespace
 toml::table parse(std::string_view text, const std::string& file)
 {
     try {
-        return toml::parse(text, file);
+        return toml::parse(non_ascii_replaced(text), file);
     } catch (const toml::parse_error& error) {
         std::string what(error.description());
         std::replace(what.begin(), what.end(), '\n', ' ');

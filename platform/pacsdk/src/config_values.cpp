@@ -67,6 +67,8 @@ std::string text_of(const Setting& setting)
     const std::optional<std::string> value = setting.node.value_exact<std::string>();
     if (!value || value->empty())
         refuse(setting, "must be a non-empty string");
+    if (std::any_of(value->begin(), value->end(), [](char c) { return c & 0x80; }))
+        refuse(setting, "must be ASCII text");
     return *value;
 }
 
