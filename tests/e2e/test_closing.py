@@ -1,10 +1,11 @@
 """Closing: each way a user ends the dialog ends the process within a second, and leaves
-no window behind."""
+no window behind; losing the X server ends it as Qt ends any program then, never with a
+crash."""
 
 import time
 import unittest
 
-from session import ProgramTestCase
+from session import ProgramTestCase, wait_for
 
 # The time a user is promised, counted from the key or click that closes the dialog.
 ENDS_WITHIN = 1.0
@@ -39,6 +40,21 @@ class Closing(ProgramTestCase):
                 program.wait_for_exit(timeout=10)
                 self.assertLess(time.monotonic() - started, ENDS_WITHIN)
                 self.assertEqual(server.windows(), [])
+
+    def test_losing_the_x_server_ends_the_process_cleanly(self):
+        # With the dialog alone, and with a message box over it (from a failing read).
+        for keys in [[], ["Tab"] * 4 + ["space"]]:
+            with self.subTest(message_box=bool(keys)):
+                server = self.start_server(*self.SCREEN)
+                program, _ = self.start(server=server, script={"PACSDK_READS": "fail"})
+                if keys:
+                    server.keys(*keys)
+                    wait_for(lambda: len(server.windows()) == 2, "the message box")
+                server.stop()
+                program.wait_for_exit(timeout=10)
+                # Qt's own exit code when the display connection breaks; a signal would
+                # show as a negative code.
+                self.assertEqual(program.process.returncode, 1)
 
 
 if __name__ == "__main__":

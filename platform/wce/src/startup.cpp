@@ -8,16 +8,18 @@
 #include <QApplication>
 #include <QDir>
 #include <clocale>
-#include <memory>
 #include <pwd.h>
 #include <unistd.h>
 
 namespace
 {
 
-std::unique_ptr<QApplication>& application()
+// Not an owning static: when Qt ends the process with exit() from inside the event loop, as
+// it does when the X server goes away, no exit handler may destroy the application under
+// the loop that still runs; only WceShutdown ends it.
+QApplication*& application()
 {
-    static std::unique_ptr<QApplication> instance;
+    static QApplication* instance = nullptr;
     return instance;
 }
 
@@ -46,7 +48,7 @@ void WceStartup(int* argc, char** argv)
     const QString defaultRuntimeFolder = qtDefaultRuntimeFolder();
     const bool qtMayMakeRuntimeFolder =
         !qEnvironmentVariableIsSet("XDG_RUNTIME_DIR") && !QDir(defaultRuntimeFolder).exists();
-    application() = std::make_unique<QApplication>(*argc, argv);
+    application() = new QApplication(*argc, argv);
     if (qtMayMakeRuntimeFolder && QDir(defaultRuntimeFolder).exists())
         runtimeFolderMadeByQt() = defaultRuntimeFolder;
     // Our event loops end when a dialog or box ends, never because a window closed.
@@ -59,7 +61,8 @@ void WceStartup(int* argc, char** argv)
 
 void WceShutdown()
 {
-    application().reset();
+    delete application();
+    application() = nullptr;
     if (!runtimeFolderMadeByQt().isEmpty())
         QDir().rmdir(runtimeFolderMadeByQt());
 }
