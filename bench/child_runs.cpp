@@ -11,8 +11,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace bench
 {
 
@@ -80,7 +78,7 @@ double firstFrameMs(const char* program)
 {
     const long long started = monotonicNs();
     const Finished run = runChild({program}, {"BENCH_FIRST_FRAME=1"});
-    return (std::stoll(run.output) - started) / 1e6;
+    return static_cast<double>(std::stoll(run.output) - started) / 1e6;
 }
 
 } // namespace

@@ -40,10 +40,13 @@ void withDialog(const std::function<void(HWND)>& work)
 {
     CAiReadDlg dialog;
     theApp.m_pMainWnd = &dialog;
-    QTimer::singleShot(0, [&] {
+    QTimer start;
+    start.setSingleShot(true);
+    QObject::connect(&start, &QTimer::timeout, [&] {
         work(dialog.m_hWnd);
         SendMessageW(dialog.m_hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     });
+    start.start(0);
     dialog.DoModal();
     theApp.m_pMainWnd = nullptr;
 }

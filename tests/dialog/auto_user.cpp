@@ -22,6 +22,14 @@ QPushButton* buttonNamed(const QString& text)
     return nullptr;
 }
 
+template <typename Action> void startOnce(int delayMs, Action action)
+{
+    auto* timer = new QTimer(qApp);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, action);
+    timer->start(delayMs);
+}
+
 void workTheDialog()
 {
     auto* poll = new QTimer(qApp);
@@ -36,13 +44,13 @@ void workTheDialog()
     });
     poll->start(20);
     // A program that never shows its dialog, or never ends, still ends the test.
-    QTimer::singleShot(30000, [] { std::_Exit(124); });
+    startOnce(30000, [] { std::_Exit(124); });
 }
 
 // Qt calls this while the application object is being made, before any event loop runs.
 void queueTheUser()
 {
-    QMetaObject::invokeMethod(qApp, workTheDialog, Qt::QueuedConnection);
+    startOnce(0, workTheDialog);
 }
 
 } // namespace

@@ -192,7 +192,7 @@ TEST_F(ExchangeFailures, AreReportedWithTheExceptionsText)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        DialogTest::SetUp();
+        startCase();
         CExchangeTestDlg dlg;
         CWnd firstWrapper;
         BOOL saved = TRUE;

@@ -71,7 +71,7 @@ struct Ending {
     int focus;
     const char* captionButton;
     int key;
-    INT_PTR result;
+    int result;
 };
 
 const Ending endings[] = {
@@ -91,7 +91,7 @@ TEST_F(Keyboard, OkCopiesTheFieldsAndCancelDoesNot)
 {
     for (const Ending& ending : endings) {
         SCOPED_TRACE(ending.how);
-        SetUp();
+        startCase();
         CAiReadDlg dlg;
         const INT_PTR result =
             runModal(dlg, {step("type over the fields",

@@ -37,7 +37,7 @@ TEST_F(MainWindow, MessageMapRoutesExactlyTheTwoReadButtons)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.id << " code " << c.code);
-        DialogTest::SetUp();
+        startCase();
         CAiReadDlg dlg;
         runModal(dlg, {step("send the command", [&] {
                      const HWND control = GetDlgItem(dlg.m_hWnd, c.id);

@@ -94,10 +94,13 @@ Tally runReads(const Plan& plan)
     Tally tally;
     CAiReadDlg dialog;
     theApp.m_pMainWnd = &dialog;
-    QTimer::singleShot(0, [&] {
+    QTimer start;
+    start.setSingleShot(true);
+    QObject::connect(&start, &QTimer::timeout, [&] {
         makeReads(dialog.m_hWnd, plan, tally);
         SendMessageW(dialog.m_hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     });
+    start.start(0);
     dialog.DoModal();
     theApp.m_pMainWnd = nullptr;
     return tally;

@@ -31,7 +31,7 @@ constexpr int cycleLength = 4;
 // after 10,000 reads than after 100, and no more than that after 40,000. A leak of even 8
 // bytes per read would pass the slack after 8,192 of the 9,900 reads that follow, so the
 // slack lets a fixed amount through, never a growth per read.
-constexpr size_t heapSlackBytes = 64 * 1024;
+constexpr size_t heapSlackBytes = size_t{64} * 1024;
 
 struct Shift {
     endurance::Usage afterWarmUp;
@@ -110,9 +110,11 @@ int closedPort()
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    bind(probe, reinterpret_cast<sockaddr*>(&address), length);
-    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    const bool bound = probe >= 0 &&
+                       bind(probe, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+                       getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0;
     close(probe);
+    EXPECT_TRUE(bound) << "no loopback port to let go";
     return ntohs(address.sin_port);
 }
 

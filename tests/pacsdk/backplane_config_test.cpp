@@ -90,7 +90,7 @@ bool any_read_succeeds(HANDLE port)
     for (int16_t slot = -1; slot <= 8; ++slot) {
         if (pac_ReadAIAllExt(port, slot, values.data(), 128, &count))
             return true;
-        for (int16_t total : {1, 4, 8, 16, 32})
+        for (const int16_t total : std::initializer_list<int16_t>{1, 4, 8, 16, 32})
             if (pac_ReadAI(port, slot, 0, total, values.data()))
                 return true;
     }

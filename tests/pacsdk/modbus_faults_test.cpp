@@ -61,6 +61,7 @@ std::string backplane_for(const std::string& transport, const std::string& addre
 std::vector<std::string> server_units()
 {
     std::vector<std::string> units;
+    units.reserve(faults.size() + 1);
     for (const Fault& fault : faults)
         units.push_back(std::to_string(fault.slot + 7) + "=" + fault.name);
     units.push_back(unit_values(good_slot + 7, "float32_abcd", 0, {0.5, 1.5, 2.5, 3.5}));

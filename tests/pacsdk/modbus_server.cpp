@@ -22,6 +22,7 @@ constexpr int answer_timeout_ms = 20000;
     dup2(from_test, STDIN_FILENO);
     dup2(to_test, STDOUT_FILENO);
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);

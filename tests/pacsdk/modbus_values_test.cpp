@@ -11,6 +11,7 @@
 #include <bit>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -19,9 +20,11 @@ namespace
 
 constexpr float untouched = 12345.5f;
 
+constexpr double infinity = std::numeric_limits<double>::infinity();
+
 // All four bytes differ in 123456.78125 and 0.1, so every byte and word order shows.
-const std::vector<double> floats = {1.5,          -2.25,   1000.125,  123456.78125,
-                                    double(0.1f), FLT_MAX, -INFINITY, NAN};
+const std::vector<double> floats = {1.5,          -2.25,           1000.125,  123456.78125,
+                                    double{0.1f}, double{FLT_MAX}, -infinity, std::nan("")};
 const std::vector<double> int16_raw = {-32768, -1, 0, 1, 32767, 1234};
 const std::vector<double> uint16_raw = {0, 1, 32768, 65535};
 
@@ -34,6 +37,7 @@ std::vector<float> as_floats(const std::vector<double>& values, double scale = 1
                              double offset = 0.0)
 {
     std::vector<float> result;
+    result.reserve(values.size());
     for (double value : values)
         result.push_back(static_cast<float>(value * scale + offset));
     return result;

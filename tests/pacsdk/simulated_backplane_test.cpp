@@ -112,7 +112,7 @@ TEST_F(SimulatedBackplane, ReadAllRefusesEmptySlotsAndMissingCount)
     std::array<float, 32> values;
     values.fill(untouched);
     int32_t count = untouched_count;
-    for (int16_t slot : {-1, 2, 5, 7, 8, 32767})
+    for (const int16_t slot : std::initializer_list<int16_t>{-1, 2, 5, 7, 8, 32767})
         EXPECT_FALSE(pac_ReadAIAllExt(m_port, slot, values.data(), 32, &count)) << slot;
     EXPECT_FALSE(pac_ReadAIAllExt(m_port, 0, values.data(), 32, nullptr));
     EXPECT_FALSE(pac_ReadAIAllExt(m_port, 0, nullptr, 32, &count));

@@ -94,7 +94,7 @@ TEST_F(CallOrder, EachPathOpensFirstAndClosesLast)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        DialogTest::SetUp();
+        startCase();
         pacsdkScript().readSucceeds = c.readSucceeds;
         pacsdkScript().openGivesNull = c.openGivesNull;
         reads::StdoutCapture output;

@@ -65,7 +65,7 @@ TEST_F(FailureBox, IsShownOnceAndClosedBeforeThePort)
     for (int button : {IDC_READ_AI, IDC_READ_AI_ALL}) {
         for (const Dismissal& dismissal : dismissals) {
             SCOPED_TRACE(testing::Message() << button << " dismissed with " << dismissal.how);
-            DialogTest::SetUp();
+            startCase();
             pacsdkScript().readSucceeds = false;
             Seen seen;
             CAiReadDlg dlg;

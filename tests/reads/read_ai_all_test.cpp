@@ -49,7 +49,7 @@ TEST_F(ReadAiAll, WritesThirtyTwoChannelLinesAndTheCount)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        DialogTest::SetUp();
+        startCase();
         for (int channel = 0; channel < c.values; ++channel)
             pacsdkScript().channelValues.push_back(static_cast<float>(channel) + 0.5f);
         pacsdkScript().channelCount = c.count;

@@ -156,7 +156,7 @@ TEST_F(ReadAi, ShowsTheValueWithSixDecimals)
 {
     for (const Shown& shown : shownValues) {
         SCOPED_TRACE(shown.text);
-        DialogTest::SetUp();
+        startCase();
         pacsdkScript().value = shown.value;
         CAiReadDlg dlg;
         runModal(dlg, {step("read", [&] {

@@ -41,7 +41,7 @@ TEST_F(Selection, BothCommandsPassTheSelectionIndex)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        DialogTest::SetUp();
+        startCase();
         reads::StdoutCapture output;
         CAiReadDlg dlg;
         runModal(dlg, {step("select, then read both ways", [&] {

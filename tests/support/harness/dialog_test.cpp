@@ -12,6 +12,11 @@ namespace harness
 
 void DialogTest::SetUp()
 {
+    startCase();
+}
+
+void DialogTest::startCase()
+{
     journal().clear();
     resetPacsdk();
 }

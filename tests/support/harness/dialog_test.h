@@ -20,6 +20,8 @@ class DialogTest : public testing::Test
 protected:
     void SetUp() override;
     void TearDown() override;
+    // For each case of a table run in one test: the journal and library script afresh.
+    void startCase();
 };
 
 } // namespace harness

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <deque>
 #include <gtest/gtest.h>
 #include <wce/qt_bridge.h>
 
@@ -68,20 +69,21 @@ void runScripted(const std::function<void()>& modal, std::vector<Step> steps, in
     bool actPending = false;
     QTimer poll;
     poll.setInterval(pollMs);
-    // A timer is not fired again while its own handler runs, so a step acts from a queued
-    // call of its own: when its act runs a loop (a message box), polling goes on inside it.
-    // The next step is not looked at before the queued act has begun.
+    // A timer is not fired again while its own handler runs, so a step acts from a timer of
+    // its own: when its act runs a loop (a message box), polling goes on inside it. The next
+    // step is not looked at before the act has begun.
+    std::deque<QTimer> acts;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (actPending || next >= steps.size() || !steps[next].ready())
             return;
         actPending = true;
-        QMetaObject::invokeMethod(
-            &poll,
-            [&, index = next++] {
-                actPending = false;
-                steps[index].act();
-            },
-            Qt::QueuedConnection);
+        QTimer& act = acts.emplace_back();
+        act.setSingleShot(true);
+        QObject::connect(&act, &QTimer::timeout, [&, index = next++] {
+            actPending = false;
+            steps[index].act();
+        });
+        act.start(0);
     });
     QTimer watchdog;
     watchdog.setSingleShot(true);
@@ -141,7 +143,8 @@ QWidget* captionButton(HWND dialog, const char* name)
 QString windowText(HWND window)
 {
     std::u16string text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, u'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), text.size())));
+    text.resize(
+        static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
     return QString::fromStdU16String(text);
 }
 
