@@ -1,12 +1,15 @@
-// The main of test programs that start as the program does: the window core
-// first, then the framework's initialisation with the executable's own
-// instance handle, which derives the application name from the test
-// program's file name, so that message boxes are captioned and owned as in
-// the program.
+// The main of the test programs. All of them start the window core's Qt application, offscreen
+// unless told otherwise, and never with a display of their own. Those built with
+// TEST_MAIN_STARTS_FRAMEWORK then start the framework as the program does, with the
+// executable's own instance handle: the application name comes from the test program's file
+// name, so that message boxes are captioned and owned as in the program.
 #include "quiet_raise.h"
 
-#include <afxwin.h>
 #include <wce/startup.h>
+
+#ifdef TEST_MAIN_STARTS_FRAMEWORK
+#include <afxwin.h>
+#endif
 
 #include <QByteArray>
 #include <QtGlobal>
@@ -20,8 +23,10 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     int displayArgc = 1;
     WceStartup(&displayArgc, argv);
+#ifdef TEST_MAIN_STARTS_FRAMEWORK
     WCHAR commandLine[] = u"";
     AfxWinInit(GetModuleHandleW(nullptr), nullptr, commandLine, SW_SHOW);
+#endif
     const int result = RUN_ALL_TESTS();
     WceShutdown();
     return result;
