@@ -2,12 +2,15 @@
 # a cross build, the target's: `cmake --build <dir> --target package`.
 add_subdirectory(${PROJECT_SOURCE_DIR}/packaging ${PROJECT_BINARY_DIR}/packaging)
 
-# dpkg names the architecture the compiler builds for; for a cross build that
-# is the triplet the toolchain file gives.
+# dpkg names the architecture the compiler builds for. dpkg itself is on every
+# Debian system; only a cross build, which needs dpkg-dev anyway, asks
+# dpkg-architecture for the architecture of the toolchain file's triplet.
 if(CMAKE_CROSSCOMPILING)
-    set(MORVANE_DEB_ARCH_QUERY -t ${CMAKE_LIBRARY_ARCHITECTURE})
+    set(MORVANE_DEB_ARCH_QUERY dpkg-architecture -t ${CMAKE_LIBRARY_ARCHITECTURE} -qDEB_HOST_ARCH)
+else()
+    set(MORVANE_DEB_ARCH_QUERY dpkg --print-architecture)
 endif()
-execute_process(COMMAND dpkg-architecture ${MORVANE_DEB_ARCH_QUERY} -qDEB_HOST_ARCH
+execute_process(COMMAND ${MORVANE_DEB_ARCH_QUERY}
     OUTPUT_VARIABLE MORVANE_DEB_ARCH OUTPUT_STRIP_TRAILING_WHITESPACE
     ERROR_QUIET COMMAND_ERROR_IS_FATAL ANY)
 
