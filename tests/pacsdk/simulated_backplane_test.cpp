@@ -13,8 +13,8 @@
 namespace
 {
 
+using pacsdk::slot_count;
 using pacsdk::simulated::channels_in_slot;
-using pacsdk::simulated::slot_count;
 
 // Stands for "not written": no read may store into a variable after a failure.
 constexpr float untouched = 12345.5f;

@@ -2,6 +2,7 @@
 // addressed. A port holds its own copy, taken when it is opened.
 #pragma once
 
+#include "pacsdk/slots.h"
 #include "value_format.h"
 
 #include <array>
@@ -13,8 +14,6 @@ namespace pacsdk
 {
 
 struct Backend;
-
-inline constexpr int slot_count = 8;
 
 // One Modbus request carries at most 125 registers, so no module can have more channels.
 inline constexpr int max_request_registers = 125;

@@ -1,7 +1,7 @@
 #include "backplane_file.h"
 #include "config_values.h"
-#include "parser_input.h"
 #include "slot_settings.h"
+#include "toml_parser_workarounds.h"
 
 #include <algorithm>
 #include <fstream>
@@ -24,7 +24,7 @@ toml::table parse(std::string_view text, const std::string& file)
     }
 }
 
-const toml::table& table_of(const Setting& setting, const char* what)
+const toml::table& table_of(const Setting& setting, const std::string& what)
 {
     const toml::table* table = setting.node.as_table();
     if (table == nullptr)
@@ -38,12 +38,13 @@ int16_t slot_number(const Setting& setting, std::string_view number)
         if (number == std::to_string(slot))
             return slot;
     }
-    refuse(setting, "unknown slot; slots are numbered 0 to 7");
+    refuse(setting, "unknown slot; slots are numbered " + slot_numbers());
 }
 
 void read_slots(const Setting& setting, Backplane& backplane)
 {
-    for (auto&& [number, node] : table_of(setting, "must hold the tables [slot.0] to [slot.7]")) {
+    for (auto&& [number, node] : table_of(setting, "must hold the tables [slot.0] to [slot." +
+                                                       std::to_string(slot_count - 1) + "]")) {
         const Setting slot_setting{node, setting.key + "." + std::string(number.str())};
         const int16_t slot = slot_number(slot_setting, number.str());
         const toml::table& settings = table_of(slot_setting, "must be a table of settings");

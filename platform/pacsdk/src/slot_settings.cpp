@@ -40,7 +40,7 @@ int as_int(int64_t value)
 
 // The table of every key a slot may hold: which transports use it, which need it, and how its
 // value is read. The transport itself is read before the others.
-constexpr std::array<Key, 15> keys = {{
+constexpr auto keys = std::to_array<Key>({
     {"transport", by_all, by_all, [](const Setting&, Draft&) {}},
     {"channels", by_all, by_all,
      [](const Setting& s, Draft& d) {
@@ -85,7 +85,7 @@ constexpr std::array<Key, 15> keys = {{
      [](const Setting& s, Draft& d) { d.link.data_bits = as_int(integer_in(s, 5, 8)); }},
     {"stop_bits", by_rtu, by_none,
      [](const Setting& s, Draft& d) { d.link.stop_bits = as_int(integer_in(s, 1, 2)); }},
-}};
+});
 
 Setting setting_in(const toml::table& settings, std::string_view name, const std::string& slot)
 {

@@ -2,13 +2,13 @@
 // simulator and its tests share this description, so a change of layout reaches both.
 #pragma once
 
+#include "pacsdk/slots.h"
+
 #include <array>
 #include <cstdint>
 
 namespace pacsdk::simulated
 {
-
-inline constexpr int slot_count = 8;
 
 // Channels of the module in each slot; 0 is an empty slot. Slot 0 holds 8 channels so that the
 // dialog's defaults (slot 0, channel 0, 8 channels) read at once.

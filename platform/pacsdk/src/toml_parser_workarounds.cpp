@@ -1,4 +1,4 @@
-#include "parser_input.h"
+#include "toml_parser_workarounds.h"
 
 namespace pacsdk
 {

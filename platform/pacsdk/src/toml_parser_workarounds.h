@@ -1,4 +1,4 @@
-// What the TOML parser is given of a backplane file.
+// Faults of the TOML parser (toml++ 3.3) that the backplane file must never reach it with.
 #pragma once
 
 #include <string>
