@@ -28,10 +28,11 @@ std::string nameOf(HANDLE port)
 {
     const auto& handles = issued().handles;
     const auto found = std::find(handles.begin(), handles.end(), port);
-    if (port && found != handles.end())
-        return "H" + std::to_string(found - handles.begin() + 1);
     char text[32];
-    std::snprintf(text, sizeof(text), "%p", port);
+    if (port && found != handles.end())
+        std::snprintf(text, sizeof(text), "H%td", found - handles.begin() + 1);
+    else
+        std::snprintf(text, sizeof(text), "%p", port);
     return text;
 }
 
