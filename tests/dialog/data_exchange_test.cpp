@@ -4,18 +4,14 @@
 #include "dialog_test.h"
 #include "journal.h"
 #include "message_spy.h"
+#include "resource_set.h"
 #include "resources/test_resources.h"
 #include "scripted_user.h"
-
-#include <wce/resource_module.h>
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QWidget>
 #include <functional>
-
-extern "C" const unsigned char wce_test_without_init_block_begin[];
-extern "C" const unsigned char wce_test_without_init_block_end[];
 
 namespace
 {
@@ -125,23 +121,9 @@ protected:
 
 class ExchangeFailures : public DataExchange
 {
-protected:
-    void SetUp() override
-    {
-        DataExchange::SetUp();
-        m_saved = AfxGetResourceHandle();
-        AfxSetResourceHandle(WceLoadResourceModule(wce_test_without_init_block_begin,
-                                                   wce_test_without_init_block_end -
-                                                       wce_test_without_init_block_begin));
-    }
-    void TearDown() override
-    {
-        AfxSetResourceHandle(m_saved);
-        DataExchange::TearDown();
-    }
-
 private:
-    HINSTANCE m_saved = nullptr;
+    ResourceSetInUse m_resources{wce_test_without_init_block_begin,
+                                 wce_test_without_init_block_end};
 };
 
 QString applicationName()

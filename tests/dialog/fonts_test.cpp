@@ -1,18 +1,15 @@
 // Fonts: a template's font is its controls', and its dialog units are that font's; the
 // caption keeps the system font, as every window's caption on the controller does.
 #include "dialog_test.h"
+#include "resource_set.h"
 #include "resources/test_resources.h"
 #include "scripted_user.h"
 
 #include <wce/qt_bridge.h>
-#include <wce/resource_module.h>
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
-
-extern "C" const unsigned char wce_test_fonts_begin[];
-extern "C" const unsigned char wce_test_fonts_end[];
 
 namespace
 {
@@ -21,22 +18,8 @@ using namespace harness;
 
 class Fonts : public DialogTest
 {
-protected:
-    void SetUp() override
-    {
-        DialogTest::SetUp();
-        m_saved = AfxGetResourceHandle();
-        AfxSetResourceHandle(
-            WceLoadResourceModule(wce_test_fonts_begin, wce_test_fonts_end - wce_test_fonts_begin));
-    }
-    void TearDown() override
-    {
-        AfxSetResourceHandle(m_saved);
-        DialogTest::TearDown();
-    }
-
 private:
-    HINSTANCE m_saved = nullptr;
+    ResourceSetInUse m_fonts{wce_test_fonts_begin, wce_test_fonts_end};
 };
 
 // Dialog units as the dialog manager counts them, rounded to the nearest pixel.

@@ -3,26 +3,13 @@
 #include "AiReadDlg.h"
 #include "dialog_test.h"
 #include "journal.h"
+#include "resource_set.h"
+#include "resources/test_resources.h"
 #include "scripted_user.h"
-
-#include <wce/resource_module.h>
 
 #include <QApplication>
 #include <QEvent>
 #include <QWidget>
-
-#define TEST_RESOURCE_SET(name)                                                                    \
-    extern "C" const unsigned char wce_test_##name##_begin[];                                      \
-    extern "C" const unsigned char wce_test_##name##_end[];                                        \
-    HMODULE name##Module()                                                                         \
-    {                                                                                              \
-        return WceLoadResourceModule(wce_test_##name##_begin,                                      \
-                                     wce_test_##name##_end - wce_test_##name##_begin);             \
-    }
-
-TEST_RESOURCE_SET(without_init_block)
-TEST_RESOURCE_SET(failing_init_block)
-TEST_RESOURCE_SET(init_block_only)
 
 namespace
 {
@@ -49,27 +36,12 @@ protected:
 
 class ResourceSet : public DialogTest
 {
-protected:
-    void use(HMODULE module)
-    {
-        ASSERT_NE(module, nullptr);
-        m_saved = AfxGetResourceHandle();
-        AfxSetResourceHandle(module);
-    }
-    void TearDown() override
-    {
-        if (m_saved)
-            AfxSetResourceHandle(m_saved);
-        DialogTest::TearDown();
-    }
-
-private:
-    HINSTANCE m_saved = nullptr;
 };
 
 TEST_F(ResourceSet, WithoutTheInitialisationBlockTheListIsEmpty)
 {
-    use(without_init_blockModule());
+    const ResourceSetInUse resources(wce_test_without_init_block_begin,
+                                     wce_test_without_init_block_end);
     CAiReadDlg dlg;
     const INT_PTR result =
         runModal(dlg, {step("look at the list", [&] {
@@ -86,27 +58,32 @@ TEST_F(ResourceSet, WithoutTheInitialisationBlockTheListIsEmpty)
 }
 
 // The dialog cannot be made: DoModal gives -1, nothing is ever shown, and the application's
-// InitInstance ends at once with no main window left.
+// InitInstance ends at once with no main window left. Both run under the scripted user's
+// watchdog with no steps, so a dialog that opens after all fails the test instead of hanging.
 TEST_F(ResourceSet, AFailingBlockOrNoTemplateOpensNothing)
 {
     struct Case {
         const char* what;
-        HMODULE (*module)();
+        const unsigned char* begin;
+        const unsigned char* end;
     };
-    for (const Case& c : {Case{"a failing block", failing_init_blockModule},
-                          Case{"no template", init_block_onlyModule}}) {
+    const Case cases[] = {
+        {"a failing block", wce_test_failing_init_block_begin, wce_test_failing_init_block_end},
+        {"no template", wce_test_init_block_only_begin, wce_test_init_block_only_end},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        use(c.module());
+        startCase();
+        const ResourceSetInUse resources(c.begin, c.end);
         ShownWindows shown;
         {
             CAiReadDlg dlg;
-            EXPECT_EQ(dlg.DoModal(), -1);
+            EXPECT_EQ(runModal(dlg, {}), -1);
             EXPECT_EQ(dlg.m_hWnd, nullptr);
         }
-        EXPECT_FALSE(theApp.InitInstance());
+        runScripted([] { EXPECT_FALSE(theApp.InitInstance()); }, {});
         EXPECT_EQ(theApp.m_pMainWnd, nullptr);
         EXPECT_EQ(shown.count, 0);
-        TearDown();
     }
 }
 

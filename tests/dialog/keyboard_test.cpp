@@ -5,6 +5,7 @@
 #include "journal.h"
 #include "scripted_user.h"
 
+#include <QAbstractButton>
 #include <vector>
 
 namespace
@@ -67,11 +68,14 @@ TEST_F(Keyboard, ValueFieldTakesTheFocusButNoTyping)
 
 struct Ending {
     const char* how;
-    // Where the focus is when Enter is pressed; 0 for the caption's buttons.
+    // Where the focus is when the key is pressed; 0 for the caption's buttons.
     int focus;
     const char* captionButton;
     int key;
     int result;
+    // A focused push button takes Enter as its click: the read runs, the dialog stays
+    // open, and Escape then ends it.
+    bool clicksReadAi = false;
 };
 
 const Ending endings[] = {
@@ -79,44 +83,58 @@ const Ending endings[] = {
     {"Enter in total channels", IDC_TOTAL_CHANNELS, nullptr, Qt::Key_Return, IDOK},
     {"keypad Enter in channel", IDC_CHANNEL, nullptr, Qt::Key_Enter, IDOK},
     {"Enter in the value field", IDC_AI_VALUE, nullptr, Qt::Key_Return, IDOK},
+    {"Enter on the focused Read AI button", IDC_READ_AI, nullptr, Qt::Key_Return, IDCANCEL, true},
     {"the caption's OK button", 0, "captionOk", 0, IDOK},
     {"Escape in channel", IDC_CHANNEL, nullptr, Qt::Key_Escape, IDCANCEL},
     {"Escape in the slot list", IDC_SLOT, nullptr, Qt::Key_Escape, IDCANCEL},
     {"the caption's close button", 0, "captionClose", 0, IDCANCEL},
 };
 
+void focusAndPress(HWND dialog, const Ending& ending)
+{
+    if (ending.captionButton) {
+        click(captionButton(dialog, ending.captionButton));
+        return;
+    }
+    QWidget* widget = controlWidget(dialog, ending.focus);
+    ASSERT_NE(widget, nullptr);
+    if (qobject_cast<QAbstractButton*>(widget))
+        widget->setFocus(Qt::TabFocusReason);
+    else
+        clickIntoField(dialog, ending.focus);
+    press(ending.key);
+}
+
 // The fields are typed over first; OK copies them into the members, Cancel keeps the texts
-// of the last exchange, and neither runs a read command.
+// of the last exchange, and neither runs a read command; Enter on a push button is its click.
 TEST_F(Keyboard, OkCopiesTheFieldsAndCancelDoesNot)
 {
     for (const Ending& ending : endings) {
         SCOPED_TRACE(ending.how);
         startCase();
         CAiReadDlg dlg;
-        const INT_PTR result =
-            runModal(dlg, {step("type over the fields",
-                                [&] {
-                                    clickIntoField(dlg.m_hWnd, IDC_SLOT);
-                                    type("3");
-                                    clickIntoField(dlg.m_hWnd, IDC_TOTAL_CHANNELS);
-                                    type("16");
-                                    clickIntoField(dlg.m_hWnd, IDC_CHANNEL);
-                                    type("5");
-                                }),
-                           step("end the dialog", [&] {
-                               if (ending.captionButton) {
-                                   click(captionButton(dlg.m_hWnd, ending.captionButton));
-                                   return;
-                               }
-                               clickIntoField(dlg.m_hWnd, ending.focus);
-                               press(ending.key);
-                           })});
+        std::vector<Step> steps = {step("type over the fields",
+                                        [&] {
+                                            clickIntoField(dlg.m_hWnd, IDC_SLOT);
+                                            type("3");
+                                            clickIntoField(dlg.m_hWnd, IDC_TOTAL_CHANNELS);
+                                            type("16");
+                                            clickIntoField(dlg.m_hWnd, IDC_CHANNEL);
+                                            type("5");
+                                        }),
+                                   step("press", [&] { focusAndPress(dlg.m_hWnd, ending); })};
+        if (ending.clicksReadAi)
+            steps.push_back(step("Escape after the read", [] { press(Qt::Key_Escape); }));
+        const INT_PTR result = runModal(dlg, std::move(steps));
         EXPECT_EQ(result, ending.result);
-        const bool copied = ending.result == IDOK;
+        // The read copies the fields as OK does.
+        const bool copied = ending.result == IDOK || ending.clicksReadAi;
         EXPECT_EQ(QString::fromUtf16(dlg.m_strTotalChannels), copied ? "16" : "8");
         EXPECT_EQ(QString::fromUtf16(dlg.m_strChannel), copied ? "5" : "0");
-        EXPECT_EQ(QString::fromUtf16(dlg.m_strAiValue), "0.0");
-        EXPECT_EQ(journal(), std::vector<std::string>{}) << "no read command ran";
+        EXPECT_EQ(QString::fromUtf16(dlg.m_strAiValue), ending.clicksReadAi ? "1.500000" : "0.0");
+        const std::vector<std::string> readAi = {"uart_Open(\"\") = H1", "pac_ReadAI(H1, 3, 5, 16)",
+                                                 "uart_Close(H1)"};
+        EXPECT_EQ(journal(), ending.clicksReadAi ? readAi : std::vector<std::string>{});
     }
 }
 
