@@ -60,6 +60,7 @@ TEST_F(ResourceSet, WithoutTheInitialisationBlockTheListIsEmpty)
 // The dialog cannot be made: DoModal gives -1, nothing is ever shown, and the application's
 // InitInstance ends at once with no main window left. Both run under the scripted user's
 // watchdog with no steps, so a dialog that opens after all fails the test instead of hanging.
+// Whatever was made of the dialog is destroyed, which the sanitized run checks.
 TEST_F(ResourceSet, AFailingBlockOrNoTemplateOpensNothing)
 {
     struct Case {
@@ -70,6 +71,8 @@ TEST_F(ResourceSet, AFailingBlockOrNoTemplateOpensNothing)
     const Case cases[] = {
         {"a failing block", wce_test_failing_init_block_begin, wce_test_failing_init_block_end},
         {"no template", wce_test_init_block_only_begin, wce_test_init_block_only_end},
+        {"a control of an unknown class", wce_test_unknown_control_class_begin,
+         wce_test_unknown_control_class_end},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

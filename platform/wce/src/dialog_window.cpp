@@ -61,8 +61,10 @@ DialogWindow* DialogWindow::create(const DialogTemplate& dialogTemplate, Window*
                                    DLGPROC dialogProc, LPARAM initParam)
 {
     auto* dialog = new DialogWindow(dialogTemplate, owner, dialogProc);
+    // A dialog whose controls cannot all be made goes the way of every window, with the
+    // controls made so far.
     if (!dialog->createControls(dialogTemplate)) {
-        delete dialog;
+        destroy(dialog);
         return nullptr;
     }
     const HWND handle = dialog->handle();

@@ -23,6 +23,8 @@ extern "C" const unsigned char wce_test_fonts_begin[];
 extern "C" const unsigned char wce_test_fonts_end[];
 extern "C" const unsigned char wce_test_lists_begin[];
 extern "C" const unsigned char wce_test_lists_end[];
+extern "C" const unsigned char wce_test_unknown_control_class_begin[];
+extern "C" const unsigned char wce_test_unknown_control_class_end[];
 #endif
 
 #endif
