@@ -46,7 +46,6 @@ public:
     BOOL SubclassWindow(HWND hWnd);
 
     CWnd* GetDlgItem(int nID) const;
-    void SetWindowText(LPCTSTR lpszString);
     HICON SetIcon(HICON hIcon, BOOL bBigIcon);
     void CenterWindow(CWnd* pAlternateOwner = nullptr);
     BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
@@ -76,10 +75,8 @@ class CButton : public CWnd
 class CComboBox : public CWnd
 {
 public:
-    int GetCount() const;
     int GetCurSel() const;
     int SetCurSel(int nSelect);
-    int AddString(LPCTSTR lpszString);
 };
 
 class CDialog : public CWnd
@@ -142,8 +139,6 @@ public:
 
     LPCTSTR m_pszAppName = nullptr;
     LPCTSTR m_pszExeName = nullptr;
-    LPCTSTR m_pszHelpFilePath = nullptr;
-    LPCTSTR m_pszProfileName = nullptr;
     HINSTANCE m_hInstance = nullptr;
     HINSTANCE m_hPrevInstance = nullptr;
     LPTSTR m_lpCmdLine = nullptr;
@@ -158,7 +153,7 @@ public:
     DECLARE_MESSAGE_MAP()
 
 private:
-    std::u16string m_appName, m_exeName, m_helpFilePath, m_profileName;
+    std::u16string m_appName, m_exeName;
 };
 
 CWinApp* AfxGetApp();

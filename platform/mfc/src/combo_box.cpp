@@ -1,10 +1,5 @@
 #include <afxwin.h>
 
-int CComboBox::GetCount() const
-{
-    return static_cast<int>(SendMessageW(m_hWnd, CB_GETCOUNT, 0, 0));
-}
-
 int CComboBox::GetCurSel() const
 {
     return static_cast<int>(SendMessageW(m_hWnd, CB_GETCURSEL, 0, 0));
@@ -13,10 +8,4 @@ int CComboBox::GetCurSel() const
 int CComboBox::SetCurSel(int nSelect)
 {
     return static_cast<int>(SendMessageW(m_hWnd, CB_SETCURSEL, static_cast<WPARAM>(nSelect), 0));
-}
-
-int CComboBox::AddString(LPCTSTR lpszString)
-{
-    return static_cast<int>(
-        SendMessageW(m_hWnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(lpszString)));
 }

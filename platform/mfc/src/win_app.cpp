@@ -90,11 +90,6 @@ void CWinApp::SetCurrentHandles()
     const std::u16string fileName = fileNameOf(path);
     m_exeName = withoutExtension(fileName);
     m_pszExeName = m_exeName.c_str();
-    const std::u16string folder = path.substr(0, path.size() - fileName.size());
-    m_helpFilePath = folder + m_exeName + u".HTP";
-    m_pszHelpFilePath = m_helpFilePath.c_str();
-    m_profileName = m_exeName + u".INI";
-    m_pszProfileName = m_profileName.c_str();
     if (!m_pszAppName) {
         WCHAR title[appTitleBufferLength];
         const int length = LoadStringW(m_hInstance, appTitleStringId, title, appTitleBufferLength);

@@ -57,11 +57,6 @@ CWnd* CWnd::GetDlgItem(int nID) const
     return FromHandle(::GetDlgItem(m_hWnd, nID));
 }
 
-void CWnd::SetWindowText(LPCTSTR lpszString)
-{
-    SetWindowTextW(m_hWnd, lpszString);
-}
-
 HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon)
 {
     return reinterpret_cast<HICON>(SendMessageW(

@@ -26,7 +26,6 @@ typedef const WCHAR* LPCWSTR;
 typedef LPWSTR LPTSTR;
 typedef LPCWSTR LPCTSTR;
 typedef void* LPVOID;
-typedef BOOL* LPBOOL;
 typedef intptr_t INT_PTR;
 typedef uintptr_t UINT_PTR;
 typedef intptr_t LONG_PTR;
@@ -172,7 +171,6 @@ typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 #define SWP_NOZORDER 0x0004
 #define SWP_NOACTIVATE 0x0010
 
-#define SW_HIDE 0
 #define SW_SHOW 5
 
 #define PM_NOREMOVE 0x0000
@@ -221,11 +219,9 @@ BOOL IsWindow(HWND window);
 BOOL IsWindowVisible(HWND window);
 BOOL IsWindowEnabled(HWND window);
 BOOL EnableWindow(HWND window, BOOL enable);
-BOOL ShowWindow(HWND window, int command);
 LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 HWND GetDlgItem(HWND dialog, int id);
 int GetDlgCtrlID(HWND window);
-HWND GetParent(HWND window);
 HWND GetWindow(HWND window, UINT relation);
 LONG GetWindowLongW(HWND window, int index);
 LONG_PTR GetWindowLongPtrW(HWND window, int index);
@@ -240,9 +236,7 @@ BOOL GetWindowRect(HWND window, LPRECT rect);
 BOOL GetClientRect(HWND window, LPRECT rect);
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
 HWND GetFocus();
-HWND SetFocus(HWND window);
 HWND GetActiveWindow();
-BOOL SetForegroundWindow(HWND window);
 int GetSystemMetrics(int index);
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 
@@ -251,8 +245,6 @@ void PostQuitMessage(int exitCode);
 BOOL PeekMessageW(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT removeMessage);
 
 // Text.
-int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideLength, LPSTR narrow,
-                        int narrowSize, LPCSTR defaultChar, LPBOOL usedDefaultChar);
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR narrow, int narrowLength, LPWSTR wide,
                         int wideSize);
 size_t wcslen(const WCHAR* text);

@@ -6,9 +6,6 @@
 #include <QWidget>
 #include <functional>
 
-class QLabel;
-class QToolButton;
-
 namespace wce
 {
 

@@ -39,25 +39,6 @@ size_t wcstombs(char* narrow, const WCHAR* wide, size_t narrowMax)
     return written;
 }
 
-int WideCharToMultiByte(UINT, DWORD, LPCWSTR wide, int wideLength, LPSTR narrow, int narrowSize,
-                        LPCSTR defaultChar, LPBOOL usedDefaultChar)
-{
-    if (!wide)
-        return 0;
-    const size_t length = wideLength < 0 ? wcslen(wide) + 1 : static_cast<size_t>(wideLength);
-    if (narrowSize == 0)
-        return static_cast<int>(length);
-    if (!narrow || static_cast<size_t>(narrowSize) < length)
-        return 0;
-    for (size_t i = 0; i < length; ++i) {
-        const bool representable = wide[i] <= lastOneByteCharacter;
-        if (!representable && usedDefaultChar)
-            *usedDefaultChar = TRUE;
-        narrow[i] = representable ? static_cast<char>(wide[i]) : (defaultChar ? *defaultChar : '?');
-    }
-    return static_cast<int>(length);
-}
-
 int MultiByteToWideChar(UINT, DWORD, LPCSTR narrow, int narrowLength, LPWSTR wide, int wideSize)
 {
     if (!narrow)

@@ -42,15 +42,6 @@ int GetDlgCtrlID(HWND handle)
     return window ? window->id() : 0;
 }
 
-HWND GetParent(HWND handle)
-{
-    Window* window = Window::fromHandle(handle);
-    if (!window)
-        return nullptr;
-    Window* parent = window->parent() ? window->parent() : window->owner();
-    return parent ? parent->handle() : nullptr;
-}
-
 HWND GetWindow(HWND handle, UINT relation)
 {
     Window* window = Window::fromHandle(handle);
@@ -136,44 +127,14 @@ BOOL EnableWindow(HWND handle, BOOL enable)
     return wasDisabled;
 }
 
-BOOL ShowWindow(HWND handle, int command)
-{
-    Window* window = Window::fromHandle(handle);
-    if (!window)
-        return FALSE;
-    const bool wasVisible = window->widget()->isVisible();
-    window->widget()->setVisible(command != SW_HIDE);
-    return wasVisible;
-}
-
 HWND GetFocus()
 {
     Window* window = Window::fromWidget(QApplication::focusWidget());
     return window ? window->handle() : nullptr;
 }
 
-HWND SetFocus(HWND handle)
-{
-    const HWND previous = GetFocus();
-    Window* window = Window::fromHandle(handle);
-    if (!window)
-        return nullptr;
-    window->widget()->setFocus(Qt::OtherFocusReason);
-    return previous;
-}
-
 HWND GetActiveWindow()
 {
     Window* window = Window::fromWidget(QApplication::activeWindow());
     return window ? window->handle() : nullptr;
-}
-
-BOOL SetForegroundWindow(HWND handle)
-{
-    Window* window = Window::fromHandle(handle);
-    if (!window)
-        return FALSE;
-    window->widget()->window()->raise();
-    window->widget()->window()->activateWindow();
-    return TRUE;
 }
