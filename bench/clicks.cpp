@@ -1,7 +1,7 @@
 // "Read AI" in the real dialog, in this process, on the simulated backplane.
 #include "measurements.h"
 
-#include "AiRead.h"
+#include "AiReadApp.h"
 #include "AiReadDlg.h"
 #include "PACSDK.h"
 

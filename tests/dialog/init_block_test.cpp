@@ -1,5 +1,5 @@
 // The dialog's resources gone wrong: no slot-list block, a block that fails, no template.
-#include "AiRead.h"
+#include "AiReadApp.h"
 #include "AiReadDlg.h"
 #include "dialog_test.h"
 #include "journal.h"

@@ -1,6 +1,6 @@
 // The dialog as the application's main window: the commands its message map routes, and
 // what the end of its window does to the application.
-#include "AiRead.h"
+#include "AiReadApp.h"
 #include "AiReadDlg.h"
 #include "dialog_test.h"
 #include "journal.h"

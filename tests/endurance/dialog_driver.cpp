@@ -1,6 +1,6 @@
 #include "dialog_driver.h"
 
-#include "AiRead.h"
+#include "AiReadApp.h"
 #include "AiReadDlg.h"
 #include "ReadFailure.h"
 

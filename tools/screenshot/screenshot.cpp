@@ -1,6 +1,6 @@
 // Draws the main dialog as it opens, on whatever display backend Qt is given
 // (offscreen for the README), and saves the picture of its window.
-#include "AiRead.h"
+#include "AiReadApp.h"
 #include "AiReadDlg.h"
 
 #include <wce/qt_bridge.h>

@@ -1,4 +1,4 @@
-#include "AiRead.h"
+#include "AiReadApp.h"
 
 #include "AiReadDlg.h"
 
