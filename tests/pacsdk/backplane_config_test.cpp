@@ -16,6 +16,12 @@ namespace
 const std::string valid_slot = "[slot.1]\ntransport = \"simulator\"\nchannels = 8\n\n";
 const std::string tcp = "transport = \"tcp\"\nhost = \"127.0.0.1\"\n";
 
+// A TCP slot 0 of four channels in the format; the lines of extra begin at line 11.
+std::string scaled_slot(const std::string& format, const std::string& extra)
+{
+    return "[slot.0]\n" + tcp + "unit = 1\nformat = \"" + format + "\"\nchannels = 4\n" + extra;
+}
+
 struct Fault {
     const char* why;
     std::string text; // follows valid_slot, whose four lines come first
@@ -59,6 +65,24 @@ const std::vector<Fault> faults = {
     {"scaled float",
      "[slot.0]\n" + tcp + "unit = 1\nformat = \"float32_cdab\"\nchannels = 4\n" + "scale = 2.0\n",
      11, "slot.0.scale"},
+    {"unknown register kind", scaled_slot("int16", "registers = \"coils\"\n"), 11,
+     "slot.0.registers"},
+    {"registers of a simulated module",
+     "[slot.0]\ntransport = \"simulator\"\nchannels = 4\nregisters = \"holding\"\n", 8,
+     "slot.0.registers"},
+    // 3.4028235677973366e38 is halfway between the largest float and 2^128: it rounds to
+    // infinity.
+    {"offset past the float range", scaled_slot("uint16", "offset = 3.4028235677973366e38\n"), 11,
+     "slot.0.offset"},
+    {"scale past the float range", scaled_slot("int16", "scale = 1e39\n"), 11, "slot.0.scale"},
+    {"offset past the float range beside a scale",
+     scaled_slot("int16", "scale = 2\noffset = 1e39\n"), 12, "slot.0.offset"},
+    {"lowest raw value scaled past the float range",
+     scaled_slot("int16", "scale = 1e34\noffset = -1e38\n"), 11, "slot.0.scale"},
+    {"highest 32-bit raw value scaled past the float range",
+     scaled_slot("uint32_abcd", "scale = 8e28\n"), 11, "slot.0.scale"},
+    {"negative scale past the float range", scaled_slot("int32_dcba", "scale = -1.6e29\n"), 11,
+     "slot.0.scale"},
     {"timeout zero",
      "[slot.0]\n" + tcp + "unit = 1\nformat = \"int16\"\nchannels = 4\ntimeout_ms = 0\n", 11,
      "slot.0.timeout_ms"},
@@ -110,6 +134,26 @@ TEST(BackplaneConfig, EveryFaultRefusesTheWholeFileWithOneLine)
         EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << fault.why;
         EXPECT_EQ(message.back(), '\n') << fault.why;
         EXPECT_FALSE(any_read_succeeds(port)) << fault.why;
+        uart_Close(port);
+    }
+}
+
+// Scalings whose extreme raw values still round to a finite float, the largest float itself
+// among them.
+TEST(BackplaneConfig, ScalingsWithinTheFloatRangeAreAccepted)
+{
+    const std::vector<std::pair<std::string, std::string>> scalings = {
+        {"uint16", "offset = 3.4028235614590836e38\n"},
+        {"int16", "scale = 1.0384e34\n"},
+        {"uint32_abcd", "scale = 7.9e28\n"},
+        {"int32_cdab", "scale = -1.58e29\noffset = -1e30\n"},
+    };
+    for (const auto& [format, extra] : scalings) {
+        BackplaneFile file(valid_slot + scaled_slot(format, extra));
+        HANDLE port = nullptr;
+        EXPECT_EQ(standard_error_of([&] { port = uart_Open(""); }), "") << format << " " << extra;
+        float value = 0.0f;
+        EXPECT_TRUE(pac_ReadAI(port, 1, 0, 8, &value)) << format << " " << extra;
         uart_Close(port);
     }
 }

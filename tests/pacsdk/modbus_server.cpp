@@ -103,10 +103,10 @@ void ModbusServer::stop()
 }
 
 std::string unit_values(int unit, const std::string& format, int address,
-                        const std::vector<double>& values)
+                        const std::vector<double>& values, const std::string& table)
 {
-    std::string contents =
-        std::to_string(unit) + "=" + format + "@" + std::to_string(address) + ":";
+    std::string contents = std::to_string(unit) + (table.empty() ? "" : "." + table) + "=" +
+                           format + "@" + std::to_string(address) + ":";
     for (double value : values) {
         char text[32];
         std::snprintf(text, sizeof text, "%.17g", value);

@@ -39,6 +39,7 @@ private:
     std::string m_address;
 };
 
-// The server's contents argument for values in a format, such as "float32_cdab@4:1.5,-2".
+// The server's argument for values in a format in the input registers, or in another table
+// such as "holding": "3=float32_cdab@4:1.5,-2" or "3.holding=...".
 std::string unit_values(int unit, const std::string& format, int address,
-                        const std::vector<double>& values);
+                        const std::vector<double>& values, const std::string& table = "");

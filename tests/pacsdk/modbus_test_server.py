@@ -2,13 +2,14 @@
 """A Modbus server for the library's tests, built on pymodbus so that the library is checked
 against an implementation that is not its own.
 
-    modbus_test_server.py tcp|rtu UNIT=CONTENTS...
+    modbus_test_server.py tcp|rtu UNIT[.holding]=CONTENTS...
 
-CONTENTS is FORMAT[@ADDRESS]:VALUE,VALUE,... to serve input registers that hold the values encoded
-by FORMAT (float32_abcd, float32_cdab, float32_badc, float32_dcba, int16, uint16) from ADDRESS
-(default 0) on, or one of the faults: stall (never answer), late (answer after a second), drop
-(close the connection), exception (answer with exception 4), garble (answer with a frame that
-is broken), short (answer with one register too few). Fault units hold 125 zero registers.
+CONTENTS is FORMAT[@ADDRESS]:VALUE,VALUE,... to serve input registers (holding registers with
+".holding") that hold the values encoded by FORMAT (float32_, int32_ or uint32_ with abcd, cdab,
+badc or dcba, int16, uint16) from ADDRESS (default 0) on, or one of the faults: stall (never
+answer), late (answer after a second), drop (close the connection), exception (answer with
+exception 4), garble (answer with a frame that is broken), short (answer with one register too
+few). Fault units hold 125 zero input registers. A table not given holds zeros.
 
 Once serving, it prints "ready PORT" for tcp, or "ready PATH" for rtu with the path of the
 serial device that the client opens (one end of a socat pseudo-terminal pair). A line "stats"
@@ -45,12 +46,9 @@ from pymodbus.server.async_io import (  # noqa: E402
 )
 from pymodbus.transaction import ModbusRtuFramer  # noqa: E402
 
-FLOAT_ORDERS = {
-    "float32_abcd": "ABCD",
-    "float32_cdab": "CDAB",
-    "float32_badc": "BADC",
-    "float32_dcba": "DCBA",
-}
+# The struct codes of the 32-bit kinds, most significant byte first; the format's letters then
+# say where each byte goes on the wire.
+WORD_KINDS = {"float32": ">f", "int32": ">i", "uint32": ">I"}
 FAULTS = {"stall", "late", "drop", "exception", "garble", "short"}
 LATE_SECONDS = 1.0
 
@@ -65,14 +63,19 @@ class Stats:
         cls.last = (request.unit_id, request.address, request.count)
 
 
+def encode_words(kind, order, values):
+    registers = []
+    for value in values:
+        abcd = struct.pack(WORD_KINDS[kind], float(value) if kind == "float32" else int(value))
+        wire = bytes(abcd["abcd".index(letter)] for letter in order)
+        registers += [wire[0] << 8 | wire[1], wire[2] << 8 | wire[3]]
+    return registers
+
+
 def encode(fmt, values):
-    if fmt in FLOAT_ORDERS:
-        registers = []
-        for value in values:
-            abcd = struct.pack(">f", float(value))
-            wire = bytes(abcd["ABCD".index(letter)] for letter in FLOAT_ORDERS[fmt])
-            registers += [wire[0] << 8 | wire[1], wire[2] << 8 | wire[3]]
-        return registers
+    kind, _, order = fmt.partition("_")
+    if kind in WORD_KINDS and sorted(order) == list("abcd"):
+        return encode_words(kind, order, values)
     if fmt == "int16":
         return [int(value) & 0xFFFF for value in values]
     if fmt == "uint16":
@@ -81,12 +84,15 @@ def encode(fmt, values):
 
 
 def parse_unit(argument):
+    """(unit, table, fault, address, registers) of one UNIT[.holding]=CONTENTS argument."""
     unit, contents = argument.split("=", 1)
+    unit, _, table = unit.partition(".")
+    table = {"": "ir", "holding": "hr"}[table]
     if contents in FAULTS:
-        return int(unit), contents, 0, [0] * 125
+        return int(unit), table, contents, 0, [0] * 125
     fmt, values = contents.split(":", 1)
     fmt, _, address = fmt.partition("@")
-    return int(unit), None, int(address or 0), encode(fmt, values.split(","))
+    return int(unit), table, None, int(address or 0), encode(fmt, values.split(","))
 
 
 class FaultyHandler:
@@ -198,11 +204,13 @@ async def commands():
 
 async def main():
     mode, units = sys.argv[1], [parse_unit(argument) for argument in sys.argv[2:]]
+    tables = {}
+    for unit, table, _, address, registers in units:
+        tables.setdefault(unit, {})[table] = ModbusSequentialDataBlock(address, registers)
     slaves = {
-        unit: ModbusSlaveContext(ir=ModbusSequentialDataBlock(address, registers), zero_mode=True)
-        for unit, _, address, registers in units
+        unit: ModbusSlaveContext(**blocks, zero_mode=True) for unit, blocks in tables.items()
     }
-    FaultyHandler.faults = {unit: fault for unit, fault, _, _ in units if fault}
+    FaultyHandler.faults = {unit: fault for unit, _, fault, _, _ in units if fault}
     context = ModbusServerContext(slaves=slaves, single=False)
     folder = tempfile.mkdtemp(prefix="modbus-test-")
     socat = None

@@ -36,9 +36,14 @@ struct LinkSettings {
     bool operator==(const LinkSettings&) const = default;
 };
 
+// Modules keep their measurements in input registers (function 04) or, many gateways among
+// them, in holding registers (function 03).
+enum class RegisterKind { input, holding };
+
 struct ModbusAddress {
     std::size_t link = 0;
     int unit = 1;
+    RegisterKind registers = RegisterKind::input;
     int first_register = 0;
     ValueFormat format = ValueFormat::float32_abcd;
     Scaling scaling;

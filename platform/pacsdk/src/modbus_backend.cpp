@@ -1,4 +1,4 @@
-// Reads a module over Modbus TCP or RTU: one request of input registers per read.
+// Reads a module over Modbus TCP or RTU: one request of input or holding registers per read.
 #include "backend.h"
 #include "port.h"
 
@@ -10,6 +10,13 @@ namespace pacsdk
 namespace
 {
 
+int read_registers(modbus_t* context, RegisterKind kind, int start, int count, uint16_t* answer)
+{
+    return kind == RegisterKind::holding
+               ? modbus_read_registers(context, start, count, answer)
+               : modbus_read_input_registers(context, start, count, answer);
+}
+
 bool request(modbus_t* context, const ModbusAddress& address, int first, int count, float* values)
 {
     const int width = registers_per_channel(address.format);
@@ -18,7 +25,7 @@ bool request(modbus_t* context, const ModbusAddress& address, int first, int cou
     if (modbus_set_slave(context, address.unit) != 0)
         return false;
     const int start = address.first_register + first * width;
-    if (modbus_read_input_registers(context, start, registers, answer.data()) != registers)
+    if (read_registers(context, address.registers, start, registers, answer.data()) != registers)
         return false;
     for (int channel = 0; channel < count; ++channel)
         values[channel] = decode_value(

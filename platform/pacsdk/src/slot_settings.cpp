@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cctype>
+#include <charconv>
 
 namespace pacsdk
 {
@@ -38,6 +39,16 @@ int as_int(int64_t value)
     return static_cast<int>(value);
 }
 
+// Seven digits tell a value beyond the float range from the largest float; the text does not
+// follow the locale.
+std::string number_text(double value)
+{
+    std::array<char, 32> text{};
+    const std::to_chars_result end =
+        std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::general, 7);
+    return std::string(text.data(), end.ptr);
+}
+
 // The table of every key a slot may hold: which transports use it, which need it, and how its
 // value is read. The transport itself is read before the others.
 constexpr auto keys = std::to_array<Key>({
@@ -48,6 +59,12 @@ constexpr auto keys = std::to_array<Key>({
      }},
     {"unit", by_modbus, by_modbus,
      [](const Setting& s, Draft& d) { d.module.modbus.unit = as_int(integer_in(s, 1, 247)); }},
+    {"registers", by_modbus, by_none,
+     [](const Setting& s, Draft& d) {
+         d.module.modbus.registers = choice_of(s, {"input", "holding"}) == "holding"
+                                         ? RegisterKind::holding
+                                         : RegisterKind::input;
+     }},
     {"first_register", by_modbus, by_none,
      [](const Setting& s, Draft& d) {
          d.module.modbus.first_register = as_int(integer_in(s, 0, 65535));
@@ -127,7 +144,7 @@ void check_required(const toml::table& settings, const Draft& draft, const std::
 }
 
 // What one key cannot tell alone: the module's registers must fit in one request and in the
-// register space, and only raw values are scaled.
+// register space.
 void check_registers(const toml::table& settings, const Draft& draft, const std::string& slot)
 {
     const ModbusAddress& address = draft.module.modbus;
@@ -139,11 +156,29 @@ void check_registers(const toml::table& settings, const Draft& draft, const std:
     if (address.first_register + registers - 1 > 65535)
         refuse(setting_in(settings, "first_register", slot),
                "the module's registers go past 65535");
+}
+
+// The key that made a scaling overflow: the offset when it overflows alone or no scale is
+// given, else the scale.
+std::string_view overflowing_key(const toml::table& settings, const Scaling& scaling)
+{
+    return settings.contains("scale") && fits_in_float(scaling.offset) ? "scale" : "offset";
+}
+
+// Only raw values are scaled, and every raw value of the format must give a finite float.
+void check_scaling(const toml::table& settings, const Draft& draft, const std::string& slot)
+{
+    const ModbusAddress& address = draft.module.modbus;
     for (std::string_view name : {"scale", "offset"}) {
         if (settings.contains(name) && !is_raw(address.format))
-            refuse(setting_in(settings, name, slot),
-                   "applies to the int16 and uint16 formats only");
+            refuse(setting_in(settings, name, slot), "applies to the integer formats only");
     }
+    const std::optional<ScaledRaw> overflow =
+        raw_value_beyond_float_range(address.format, address.scaling);
+    if (overflow)
+        refuse(setting_in(settings, overflowing_key(settings, address.scaling), slot),
+               "the raw value " + number_text(overflow->raw) + " would read as " +
+                   number_text(overflow->value) + ", beyond the float range");
 }
 
 std::size_t link_for(const LinkSettings& link, std::vector<LinkSettings>& links,
@@ -185,6 +220,7 @@ Module read_slot(int16_t slot, const toml::table& settings, std::vector<LinkSett
         return draft.module;
     }
     check_registers(settings, draft, name);
+    check_scaling(settings, draft, name);
     resolve_link(settings, draft, links, name);
     draft.module.backend = &modbus_backend;
     return draft.module;

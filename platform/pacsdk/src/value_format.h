@@ -1,4 +1,4 @@
-// How a module encodes one channel in its input registers.
+// How a module encodes one channel in its registers.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,8 @@
 namespace pacsdk
 {
 
+// The letters of a 32-bit format name the value's bytes from the most significant (A) on, in
+// the order the wire carries them.
 enum class ValueFormat {
     float32_abcd,
     float32_cdab,
@@ -16,6 +18,14 @@ enum class ValueFormat {
     float32_dcba,
     int16,
     uint16,
+    int32_abcd,
+    int32_cdab,
+    int32_badc,
+    int32_dcba,
+    uint32_abcd,
+    uint32_cdab,
+    uint32_badc,
+    uint32_dcba,
 };
 
 struct Scaling {
@@ -30,10 +40,22 @@ std::string value_format_names();
 
 int registers_per_channel(ValueFormat format);
 
+// Integers are raw values that the module's scale and offset turn into the channel's value.
 bool is_raw(ValueFormat format);
 
-// Registers are as the wire carries them, high byte first; raw values are scaled, floats are
-// passed on untouched so that a NaN from a module stays a NaN.
+// Whether a double becomes a finite float when it is stored as one.
+bool fits_in_float(double value);
+
+struct ScaledRaw {
+    double raw;
+    double value;
+};
+
+// A raw value of the format that the scaling turns into no finite float, if there is one.
+std::optional<ScaledRaw> raw_value_beyond_float_range(ValueFormat format, const Scaling& scaling);
+
+// Registers are as the wire carries them, high byte first; raw values are scaled in double,
+// floats are passed on untouched so that a NaN from a module stays a NaN.
 float decode_value(ValueFormat format, const uint16_t* registers, const Scaling& scaling);
 
 } // namespace pacsdk
