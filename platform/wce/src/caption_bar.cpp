@@ -33,13 +33,14 @@ CaptionBar::CaptionBar(bool hasOkButton, QWidget* parent) : QWidget(parent)
     m_title->setPalette(titlePalette);
     layout->addWidget(m_title, 1);
     if (hasOkButton) {
-        QToolButton* ok = makeButton(QStringLiteral("OK"), "captionOk");
+        QToolButton* ok = makeButton(QStringLiteral("OK"), QStringLiteral("OK"), "captionOk");
         connect(ok, &QToolButton::clicked, this, [this] {
             if (onOkClicked)
                 onOkClicked();
         });
     }
-    QToolButton* close = makeButton(QStringLiteral("\u00D7"), "captionClose");
+    QToolButton* close =
+        makeButton(QStringLiteral("\u00D7"), QStringLiteral("Close"), "captionClose");
     connect(close, &QToolButton::clicked, this, [this] {
         if (onCloseClicked)
             onCloseClicked();
@@ -47,11 +48,15 @@ CaptionBar::CaptionBar(bool hasOkButton, QWidget* parent) : QWidget(parent)
     setFixedHeight(preferredHeight());
 }
 
-QToolButton* CaptionBar::makeButton(const QString& text, const char* name)
+// The close button shows a cross, which a screen reader would read as a letter: it is
+// named by what it does.
+QToolButton* CaptionBar::makeButton(const QString& text, const QString& accessibleName,
+                                    const char* name)
 {
     auto* button = new QToolButton(this);
     button->setObjectName(QLatin1String(name));
     button->setText(text);
+    button->setAccessibleName(accessibleName);
     button->setFocusPolicy(Qt::NoFocus);
     button->setAutoRaise(false);
     const int side = preferredHeight() - 4;

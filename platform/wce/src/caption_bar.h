@@ -29,7 +29,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    QToolButton* makeButton(const QString& text, const char* name);
+    QToolButton* makeButton(const QString& text, const QString& accessibleName, const char* name);
 
     QLabel* m_title;
     QPoint m_dragOffset;

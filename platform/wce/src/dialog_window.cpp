@@ -2,6 +2,7 @@
 
 #include "button.h"
 #include "control.h"
+#include "control_labels.h"
 #include "dialog_units.h"
 #include "frame.h"
 #include "icon.h"
@@ -98,6 +99,7 @@ bool DialogWindow::createControls(const DialogTemplate& dialogTemplate)
             rect.setHeight(control->widget()->sizeHint().height());
         control->widget()->setGeometry(rect);
     }
+    nameFieldsByTheirLabels(children());
     return true;
 }
 

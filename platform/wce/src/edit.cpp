@@ -28,7 +28,18 @@ Edit::Edit(DWORD style, DWORD exStyle, int id, Window* parent)
     lineEdit()->setReadOnly(style & ES_READONLY);
     lineEdit()->setFrame(style & WS_BORDER);
     lineEdit()->setAlignment(alignmentFor(style));
+    if (style & ES_READONLY)
+        drawOnTheFaceColour();
     QObject::connect(lineEdit(), &QLineEdit::textChanged, [this] { notifyParent(EN_CHANGE); });
+}
+
+// A read-only field is drawn on the dialog's face colour, not the window colour of the
+// fields that take typing, so that it does not look typeable.
+void Edit::drawOnTheFaceColour()
+{
+    QPalette palette = lineEdit()->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    lineEdit()->setPalette(palette);
 }
 
 QLineEdit* Edit::lineEdit() const

@@ -7,7 +7,8 @@ class QLineEdit;
 namespace wce
 {
 
-// A single-line edit field; ES_READONLY keeps it focusable but not typeable.
+// A single-line edit field; ES_READONLY keeps it focusable but not typeable, and draws it
+// on the dialog's face colour.
 class Edit : public Control
 {
 public:
@@ -17,6 +18,7 @@ public:
     void setText(const QString& text) override;
 
 private:
+    void drawOnTheFaceColour();
     QLineEdit* lineEdit() const;
 };
 

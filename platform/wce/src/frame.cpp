@@ -1,6 +1,7 @@
 #include "frame.h"
 
 #include "caption_bar.h"
+#include "frame_accessible.h"
 
 #include <QCloseEvent>
 #include <QPainter>
@@ -12,6 +13,7 @@ namespace wce
 Frame::Frame(bool hasOkButton, QWidget* owner)
     : QWidget(owner, Qt::Window | Qt::FramelessWindowHint)
 {
+    installFrameAccessibility();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(borderWidth, borderWidth, borderWidth, borderWidth);
     layout->setSpacing(0);

@@ -3,6 +3,7 @@
 // OK button when asked for and the close button, as on the controller.
 #pragma once
 
+#include <QAccessible>
 #include <QWidget>
 #include <functional>
 
@@ -22,6 +23,9 @@ public:
     void setClientSize(const QSize& size);
     void setCaption(const QString& caption);
     QString caption() const;
+    // The role a screen reader reports: a dialog's unless set otherwise.
+    QAccessible::Role accessibleRole() const { return m_accessibleRole; }
+    void setAccessibleRole(QAccessible::Role role) { m_accessibleRole = role; }
 
     std::function<void()> onOkClicked;
     std::function<void()> onCloseRequested;
@@ -33,6 +37,7 @@ protected:
 private:
     CaptionBar* m_caption;
     QWidget* m_client;
+    QAccessible::Role m_accessibleRole = QAccessible::Dialog;
 };
 
 } // namespace wce

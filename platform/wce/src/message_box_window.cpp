@@ -20,6 +20,8 @@ MessageBoxWindow::MessageBoxWindow(QWidget* owner, const QString& text, const QS
 {
     m_frame->setObjectName(QStringLiteral("wceMessageBox"));
     m_frame->setCaption(caption);
+    m_frame->setAccessibleRole(QAccessible::AlertMessage);
+    m_frame->setAccessibleDescription(text);
     m_frame->setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
     m_frame->onCloseRequested = [this] { finish(m_type.escapeResult); };
     buildContent(text, type);
