@@ -43,7 +43,7 @@ if [ -z "$missing" ]; then
     exit 0
 fi
 
-apt-get update -q
+apt-get -o DPkg::Lock::Timeout=900 update -q
 
 # armhf packages must match the host's versions of the packages they share
 # files with; apt upgrades those, but a plan that removes anything is refused.
@@ -56,4 +56,5 @@ if echo "$plan" | grep -q '^Remv '; then
 fi
 
 # shellcheck disable=SC2086
-apt-get install -y -q --no-install-recommends $host_packages $armhf_packages
+apt-get -o DPkg::Lock::Timeout=900 install -y -q --no-install-recommends $host_packages \
+    $armhf_packages

@@ -6,8 +6,7 @@ set -eu
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${1:-$source_dir/build-armhf}
 
-cmake -S "$source_dir" -B "$build_dir" \
-    -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/toolchain-armhf.cmake"
+cmake -S "$source_dir" --preset armhf -B "$build_dir"
 cmake --build "$build_dir" -j "$(nproc)"
 ctest --test-dir "$build_dir" -L armhf -j "$(nproc)" --output-on-failure
 cmake --build "$build_dir" --target package

@@ -8,9 +8,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=${MORVANE_FUZZ_BUILD_DIR:-$top/build-fuzz}
 seconds=${MORVANE_FUZZ_SECONDS:-60}
 
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-    -DMORVANE_FUZZ=ON -DMORVANE_FUZZ_SECONDS="$seconds"
+cmake -S "$top" --preset fuzz -B "$build" -DMORVANE_FUZZ_SECONDS="$seconds"
 cmake --build "$build" --target morvane_fuzzers
 
 cd "$build"

@@ -7,7 +7,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${MORVANE_ASAN_BUILD_DIR:-$top/build-asan}
 
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_SANITIZE=ON
+cmake -S "$top" --preset asan -B "$build"
 cmake --build "$build"
 
 # Reports also go to files, so that one from a program that a test starts and whose exit code
