@@ -68,9 +68,9 @@ TEST_F(Keyboard, ValueFieldTakesTheFocusButNoTyping)
 
 struct Ending {
     const char* how;
+    const char* captionButton;
     // Where the focus is when the key is pressed; 0 for the caption's buttons.
     int focus;
-    const char* captionButton;
     int key;
     int result;
     // A focused push button takes Enter as its click: the read runs, the dialog stays
@@ -79,15 +79,15 @@ struct Ending {
 };
 
 const Ending endings[] = {
-    {"Enter in the slot list", IDC_SLOT, nullptr, Qt::Key_Return, IDOK},
-    {"Enter in total channels", IDC_TOTAL_CHANNELS, nullptr, Qt::Key_Return, IDOK},
-    {"keypad Enter in channel", IDC_CHANNEL, nullptr, Qt::Key_Enter, IDOK},
-    {"Enter in the value field", IDC_AI_VALUE, nullptr, Qt::Key_Return, IDOK},
-    {"Enter on the focused Read AI button", IDC_READ_AI, nullptr, Qt::Key_Return, IDCANCEL, true},
-    {"the caption's OK button", 0, "captionOk", 0, IDOK},
-    {"Escape in channel", IDC_CHANNEL, nullptr, Qt::Key_Escape, IDCANCEL},
-    {"Escape in the slot list", IDC_SLOT, nullptr, Qt::Key_Escape, IDCANCEL},
-    {"the caption's close button", 0, "captionClose", 0, IDCANCEL},
+    {"Enter in the slot list", nullptr, IDC_SLOT, Qt::Key_Return, IDOK},
+    {"Enter in total channels", nullptr, IDC_TOTAL_CHANNELS, Qt::Key_Return, IDOK},
+    {"keypad Enter in channel", nullptr, IDC_CHANNEL, Qt::Key_Enter, IDOK},
+    {"Enter in the value field", nullptr, IDC_AI_VALUE, Qt::Key_Return, IDOK},
+    {"Enter on the focused Read AI button", nullptr, IDC_READ_AI, Qt::Key_Return, IDCANCEL, true},
+    {"the caption's OK button", "captionOk", 0, 0, IDOK},
+    {"Escape in channel", nullptr, IDC_CHANNEL, Qt::Key_Escape, IDCANCEL},
+    {"Escape in the slot list", nullptr, IDC_SLOT, Qt::Key_Escape, IDCANCEL},
+    {"the caption's close button", "captionClose", 0, 0, IDCANCEL},
 };
 
 void focusAndPress(HWND dialog, const Ending& ending)
