@@ -6,6 +6,7 @@
 #include "resources/test_resources.h"
 #include "scripted_user.h"
 
+#include <QWidget>
 #include <vector>
 
 namespace
@@ -45,17 +46,32 @@ TEST_F(Lists, ASortedListOrdersItsItemsIgnoringCase)
              })});
 }
 
+// A combo box's height in the template includes its dropped-down list, whichever way the
+// template names its class.
+TEST_F(Lists, AListIsAsHighAsItsEditFieldHoweverItsClassIsNamed)
+{
+    CDialog dlg(IDD_LIST_TEST);
+    runModal(dlg, {step("measure the lists", [&] {
+                 const QWidget* byAtom = controlWidget(dlg.m_hWnd, IDC_UNSORTED_LIST);
+                 const QWidget* byName = controlWidget(dlg.m_hWnd, IDC_NAMED_LIST);
+                 ASSERT_NE(byName, nullptr);
+                 EXPECT_EQ(byName->height(), byAtom->height());
+                 EXPECT_EQ(byAtom->height(), byAtom->sizeHint().height());
+                 press(Qt::Key_Escape);
+             })});
+}
+
 struct Typed {
-    int list;
     const char* text;
+    int list;
     int selected;
 };
 
 const Typed typedTexts[] = {
-    {IDC_SORTED_LIST, "BETA", 1},       {IDC_SORTED_LIST, "gamma", 2},
-    {IDC_SORTED_LIST, "Alpha", 0},      {IDC_SORTED_LIST, "bet", CB_ERR},
-    {IDC_SORTED_LIST, "Beta ", CB_ERR}, {IDC_UNSORTED_LIST, "ALPHA", 1},
-    {IDC_UNSORTED_LIST, "beta", 2},     {IDC_UNSORTED_LIST, "", CB_ERR},
+    {"BETA", IDC_SORTED_LIST, 1},       {"gamma", IDC_SORTED_LIST, 2},
+    {"Alpha", IDC_SORTED_LIST, 0},      {"bet", IDC_SORTED_LIST, CB_ERR},
+    {"Beta ", IDC_SORTED_LIST, CB_ERR}, {"ALPHA", IDC_UNSORTED_LIST, 1},
+    {"beta", IDC_UNSORTED_LIST, 2},     {"", IDC_UNSORTED_LIST, CB_ERR},
 };
 
 TEST_F(Lists, TypingSelectsTheItemOfThatTextIgnoringCase)

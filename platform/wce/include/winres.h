@@ -40,10 +40,13 @@
 #define SS_LEFT 0x00000000L
 #define SS_CENTER 0x00000001L
 #define SS_RIGHT 0x00000002L
+#define SS_TYPEMASK 0x0000001FL
 
 #define CBS_SIMPLE 0x0001L
 #define CBS_DROPDOWN 0x0002L
 #define CBS_DROPDOWNLIST 0x0003L
+/* Which of the three kinds above a combo box is. */
+#define CBS_TYPEMASK 0x0003L
 #define CBS_AUTOHSCROLL 0x0040L
 #define CBS_SORT 0x0100L
 

@@ -11,7 +11,7 @@ namespace wce
 ComboBox::ComboBox(DWORD style, DWORD exStyle, int id, Window* parent)
     : Control(style, exStyle, id, parent, new QComboBox(parent->client()))
 {
-    const bool editable = (style & 0x3) != CBS_DROPDOWNLIST;
+    const bool editable = (style & CBS_TYPEMASK) != CBS_DROPDOWNLIST;
     combo()->setEditable(editable);
     combo()->setInsertPolicy(QComboBox::NoInsert);
     combo()->setMaxVisibleItems(8);

@@ -26,6 +26,7 @@ struct ClassEntry {
     Factory factory;
 };
 
+// A template names a predefined class by its atom or by its name.
 const ClassEntry predefinedClasses[] = {
     {0x0080, "Button", make<Button>},
     {0x0081, "Edit", make<Edit>},

@@ -1,6 +1,7 @@
 #include "dialog_window.h"
 
 #include "button.h"
+#include "combo_box.h"
 #include "control.h"
 #include "control_labels.h"
 #include "dialog_units.h"
@@ -95,7 +96,7 @@ bool DialogWindow::createControls(const DialogTemplate& dialogTemplate)
             return false;
         QRect rect = dialogUnitsToPixels(units, item.x, item.y, item.cx, item.cy);
         // A combo box's height in the template includes its dropped-down list.
-        if (item.classAtom == 0x0085)
+        if (dynamic_cast<ComboBox*>(control))
             rect.setHeight(control->widget()->sizeHint().height());
         control->widget()->setGeometry(rect);
     }

@@ -10,7 +10,7 @@ namespace
 
 Qt::Alignment alignmentFor(DWORD style)
 {
-    switch (style & 0x3) {
+    switch (style & SS_TYPEMASK) {
     case SS_CENTER:
         return Qt::AlignHCenter | Qt::AlignTop;
     case SS_RIGHT:

@@ -10,6 +10,7 @@
 #define IDC_FONT_BUTTON 1101
 #define IDC_SORTED_LIST 1102
 #define IDC_UNSORTED_LIST 1103
+#define IDC_NAMED_LIST 1104
 
 #ifndef RC_INVOKED
 // The sets that tests/dialog/CMakeLists.txt links into the test program.
