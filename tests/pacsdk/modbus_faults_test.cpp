@@ -28,19 +28,29 @@ int open_descriptors()
     return count;
 }
 
+// A backplane without Modbus slots, so that opening a port closes every kept link.
+void forget_links()
+{
+    const BackplaneFile simulator("[slot.0]\ntransport = \"simulator\"\nchannels = 8\n");
+    uart_Close(uart_Open(""));
+}
+
 struct Fault {
     const char* name;
     int16_t slot;
     bool on_serial_line;
+    // Requests that the two failed reads send: a kept connection that the server closed
+    // before answering is connected afresh once, and the request sent again.
+    int requests = 2;
     // Long enough for a late answer to reach a connection that was wrongly kept.
     std::chrono::milliseconds settle{0};
 };
 
 // Slot 6 holds a module that answers, on the same link as the faulty ones.
 const std::vector<Fault> faults = {
-    {"stall", 0, true},  {"late", 1, false, std::chrono::milliseconds(1300)},
-    {"drop", 2, false},  {"exception", 3, true},
-    {"garble", 4, true}, {"short", 5, true},
+    {"stall", 0, true},    {"late", 1, false, 2, std::chrono::milliseconds(1300)},
+    {"drop", 2, false, 3}, {"exception", 3, true},
+    {"garble", 4, true},   {"short", 5, true},
 };
 constexpr int16_t good_slot = 6;
 
@@ -75,8 +85,9 @@ class ModbusFaults : public testing::TestWithParam<std::string>
 TEST_P(ModbusFaults, EachFaultFailsInTimeAndTheNextReadConnectsAfresh)
 {
     ModbusServer server(GetParam(), server_units());
-    BackplaneFile file(backplane_for(GetParam(), server.address()));
+    forget_links();
     const int descriptors = open_descriptors();
+    BackplaneFile file(backplane_for(GetParam(), server.address()));
     HANDLE port = uart_Open("");
     for (const Fault& fault : faults) {
         if (GetParam() == "rtu" && !fault.on_serial_line)
@@ -96,7 +107,7 @@ TEST_P(ModbusFaults, EachFaultFailsInTimeAndTheNextReadConnectsAfresh)
         EXPECT_EQ(value, untouched);
         EXPECT_EQ(values[0], untouched);
         EXPECT_EQ(count, -1);
-        EXPECT_EQ(server.stats().requests - requests, 2) << fault.name << " was retried";
+        EXPECT_EQ(server.stats().requests - requests, fault.requests) << fault.name;
 
         // A late answer to the failed request must not be taken for this one.
         std::this_thread::sleep_for(fault.settle);
@@ -104,24 +115,26 @@ TEST_P(ModbusFaults, EachFaultFailsInTimeAndTheNextReadConnectsAfresh)
         EXPECT_EQ(value, 2.5f) << "after " << fault.name;
     }
     uart_Close(port);
+    forget_links();
     EXPECT_EQ(open_descriptors(), descriptors);
 }
 
-TEST_P(ModbusFaults, OpeningConnectsNothingAndClosingClosesEverything)
+TEST_P(ModbusFaults, LinksAreKeptAcrossPortsUntilTheFileNoLongerNamesThem)
 {
     ModbusServer server(GetParam(), server_units());
-    BackplaneFile file(backplane_for(GetParam(), server.address()));
+    forget_links();
     const int descriptors = open_descriptors();
-    HANDLE port = uart_Open("");
-    EXPECT_EQ(open_descriptors(), descriptors);
-    float value = untouched;
-    ASSERT_TRUE(pac_ReadAI(port, good_slot, 0, 4, &value));
-    EXPECT_EQ(open_descriptors(), descriptors + 1);
-    // Modules behind one link share its connection.
-    EXPECT_FALSE(pac_ReadAI(port, 3, 0, 4, &value));
-    ASSERT_TRUE(pac_ReadAI(port, good_slot, 0, 4, &value));
-    EXPECT_EQ(open_descriptors(), descriptors + 1);
-    uart_Close(port);
+    BackplaneFile file(backplane_for(GetParam(), server.address()));
+    for (int command = 0; command < 20; ++command) {
+        HANDLE port = uart_Open("");
+        float value = untouched;
+        ASSERT_TRUE(pac_ReadAI(port, good_slot, 0, 4, &value));
+        // Modules behind one link share its connection.
+        ASSERT_TRUE(pac_ReadAI(port, good_slot, 1, 4, &value));
+        uart_Close(port);
+        EXPECT_EQ(open_descriptors(), descriptors + 1) << "after command " << command;
+    }
+    forget_links();
     EXPECT_EQ(open_descriptors(), descriptors);
 }
 
@@ -131,9 +144,10 @@ INSTANTIATE_TEST_SUITE_P(Transports, ModbusFaults, testing::Values("tcp", "rtu")
 TEST(ModbusStoppedServer, ReadsFailAndLeaveNoDescriptorBehind)
 {
     ModbusServer server("tcp", server_units());
-    BackplaneFile file(backplane_for("tcp", server.address()));
     server.stop();
+    forget_links();
     const int descriptors = open_descriptors();
+    BackplaneFile file(backplane_for("tcp", server.address()));
     HANDLE port = uart_Open("");
     std::array<float, 4> values;
     values.fill(untouched);

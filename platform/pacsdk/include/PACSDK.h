@@ -17,10 +17,16 @@ extern "C" {
 
 typedef void* HANDLE;
 
+// Threads: every function may be called from any thread. A read holds its port for as long as
+// it runs, so closing the port from another thread makes later reads on the handle fail but
+// leaves the running one its port; two reads that need the same connection take turns, each
+// within its own timeout. A handle is never given out twice.
+
 // Makes a port; connects nothing yet. The configuration text is not used.
 PACSDK_API HANDLE uart_Open(const char* config);
 
-// Closes every connection of the port. An unknown handle is left alone.
+// Ends the port; its connections stay with the library for the next port. 0, or -1 for a
+// handle that is not open.
 PACSDK_API int uart_Close(HANDLE port);
 
 // Reads one channel of the module in the slot; totalChannels must be the module's channel count.

@@ -1,8 +1,12 @@
 // The four exported entry points. Each checks its arguments before anything else and has one
-// way to fail: false (or a null handle) with nothing stored. No exception leaves the library.
+// way to fail: false (or a null handle) with nothing stored, and for a read one line on
+// standard error that says why. No exception leaves the library.
 #include "PACSDK.h"
 #include "backend.h"
+#include "link_pool.h"
+#include "module_where.h"
 #include "port_registry.h"
+#include "read_failure.h"
 
 #include <algorithm>
 #include <array>
@@ -12,18 +16,44 @@ namespace
 
 using namespace pacsdk;
 
-const Module* module_of(Port* port, int16_t slot)
+// The module that a read addresses, or null once the refusal has been reported.
+const Module* addressed_module(const Port* port, int16_t slot)
 {
-    return port == nullptr ? nullptr : port->backplane().module_in(slot);
+    const char* why = nullptr;
+    const Module* module = nullptr;
+    if (port == nullptr)
+        why = "not a port that uart_Open gave out, or one already closed";
+    else if (slot < 0 || slot >= slot_count)
+        why = "no such slot; slots are numbered 0 to 7";
+    else if (module = port->backplane().module_in(slot); module == nullptr)
+        why = "no module in this slot";
+    if (why != nullptr)
+        report_read_failure(slot, "", why);
+    return module;
+}
+
+bool refused(int16_t slot, const Port& port, const Module& module, const std::string& why)
+{
+    report_read_failure(slot, module_where(port.backplane(), module), why);
+    return false;
 }
 
 bool read_one(HANDLE handle, int16_t slot, int16_t channel, int16_t total, float* value)
 {
-    Port* port = live_port(handle);
-    const Module* module = module_of(port, slot);
-    if (module == nullptr || value == nullptr || channel < 0 || channel >= module->channels ||
-        total != module->channels)
+    const std::shared_ptr<Port> port = live_port(handle);
+    const Module* module = addressed_module(port.get(), slot);
+    if (port == nullptr || module == nullptr)
         return false;
+    if (value == nullptr)
+        return refused(slot, *port, *module, "no place for the value (a null pointer)");
+    if (channel < 0 || channel >= module->channels)
+        return refused(slot, *port, *module,
+                       "channel " + std::to_string(channel) + " is not on the module, which has " +
+                           std::to_string(module->channels) + " channels");
+    if (total != module->channels)
+        return refused(slot, *port, *module,
+                       "the module has " + std::to_string(module->channels) + " channels, not " +
+                           std::to_string(total));
     float read = 0.0f;
     if (!module->backend->read(*port, *module, channel, 1, &read))
         return false;
@@ -33,10 +63,12 @@ bool read_one(HANDLE handle, int16_t slot, int16_t channel, int16_t total, float
 
 bool read_all(HANDLE handle, int16_t slot, float* values, uint32_t capacity, int32_t* count)
 {
-    Port* port = live_port(handle);
-    const Module* module = module_of(port, slot);
-    if (module == nullptr || count == nullptr || (values == nullptr && capacity > 0))
+    const std::shared_ptr<Port> port = live_port(handle);
+    const Module* module = addressed_module(port.get(), slot);
+    if (port == nullptr || module == nullptr)
         return false;
+    if (count == nullptr || (values == nullptr && capacity > 0))
+        return refused(slot, *port, *module, "no place for the values (a null pointer)");
     std::array<float, max_channels> read{};
     if (!module->backend->read(*port, *module, 0, module->channels, read.data()))
         return false;
@@ -46,6 +78,14 @@ bool read_all(HANDLE handle, int16_t slot, float* values, uint32_t capacity, int
     return true;
 }
 
+HANDLE open_port()
+{
+    Backplane backplane = load_backplane();
+    // Links that the file no longer names are closed, so the pool holds no more than it names.
+    link_pool().keep_only(backplane.links);
+    return register_port(std::make_unique<Port>(std::move(backplane)));
+}
+
 } // namespace
 
 extern "C" {
@@ -53,7 +93,7 @@ extern "C" {
 HANDLE uart_Open(const char*)
 {
     try {
-        return register_port(std::make_unique<Port>(load_backplane()));
+        return open_port();
     } catch (...) {
         return nullptr;
     }
@@ -61,7 +101,11 @@ HANDLE uart_Open(const char*)
 
 int uart_Close(HANDLE port)
 {
-    return close_port(port) ? 0 : -1;
+    try {
+        return close_port(port) ? 0 : -1;
+    } catch (...) {
+        return -1;
+    }
 }
 
 bool pac_ReadAI(HANDLE port, int16_t slot, int16_t channel, int16_t totalChannels, float* value)

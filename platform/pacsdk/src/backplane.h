@@ -21,6 +21,8 @@ inline constexpr int max_channels = max_request_registers;
 
 enum class Transport { tcp, rtu };
 
+enum class RtsControl { none, up, down };
+
 // One device or bus that a port connects to; slots with equal settings share its connection,
 // as the modules behind one gateway or on one serial line do.
 struct LinkSettings {
@@ -32,6 +34,12 @@ struct LinkSettings {
     char parity = 'N';
     int data_bits = 8;
     int stop_bits = 1;
+    // How an RS-485 adapter drives the bus: by the line's own RS-485 mode, or by RTS.
+    bool rs485 = false;
+    RtsControl rts = RtsControl::none;
+    int rts_delay_us = 0;
+    // A kept link unused for longer is closed: gateways drop idle connections on their own.
+    int idle_s = 30;
 
     bool operator==(const LinkSettings&) const = default;
 };

@@ -5,9 +5,6 @@
 namespace pacsdk
 {
 
-Port::Port(Backplane backplane)
-    : m_backplane(std::move(backplane)), m_links(m_backplane.links.size())
-{
-}
+Port::Port(Backplane backplane) : m_backplane(std::move(backplane)) {}
 
 } // namespace pacsdk

@@ -1,9 +1,8 @@
-// A port: what uart_Open hands out. It holds the backplane as it was when opened and the
-// connections made for it, which it closes when it is destroyed.
+// A port: what uart_Open hands out. It holds the backplane as it was when opened; the
+// connections its reads use belong to the library's pool of links, not to the port.
 #pragma once
 
 #include "backplane.h"
-#include "modbus_links.h"
 
 namespace pacsdk
 {
@@ -14,11 +13,9 @@ public:
     explicit Port(Backplane backplane);
 
     const Backplane& backplane() const { return m_backplane; }
-    ModbusLinks& links() { return m_links; }
 
 private:
     Backplane m_backplane;
-    ModbusLinks m_links;
 };
 
 } // namespace pacsdk

@@ -1,5 +1,6 @@
 #include "port_registry.h"
 
+#include <cstdint>
 #include <map>
 #include <mutex>
 
@@ -9,10 +10,10 @@ namespace pacsdk
 namespace
 {
 
-// Keyed by the handle's value only, so a stale or made-up handle is never dereferenced.
 struct Registry {
     std::mutex mutex;
-    std::map<HANDLE, std::unique_ptr<Port>> ports;
+    uintptr_t last_handle = 0;
+    std::map<uintptr_t, std::shared_ptr<Port>> ports;
 };
 
 Registry& registry()
@@ -21,39 +22,35 @@ Registry& registry()
     return instance;
 }
 
+uintptr_t number_of(HANDLE handle)
+{
+    return reinterpret_cast<uintptr_t>(handle);
+}
+
 } // namespace
 
 HANDLE register_port(std::unique_ptr<Port> port)
 {
     Registry& live = registry();
     const std::lock_guard lock(live.mutex);
-    HANDLE handle = port.get();
+    const uintptr_t handle = ++live.last_handle;
     live.ports.emplace(handle, std::move(port));
-    return handle;
+    return reinterpret_cast<HANDLE>(handle);
 }
 
-Port* live_port(HANDLE handle)
+std::shared_ptr<Port> live_port(HANDLE handle)
 {
     Registry& live = registry();
     const std::lock_guard lock(live.mutex);
-    const auto found = live.ports.find(handle);
-    return found == live.ports.end() ? nullptr : found->second.get();
+    const auto found = live.ports.find(number_of(handle));
+    return found == live.ports.end() ? nullptr : found->second;
 }
 
 bool close_port(HANDLE handle)
 {
-    std::unique_ptr<Port> closing;
     Registry& live = registry();
-    {
-        const std::lock_guard lock(live.mutex);
-        const auto found = live.ports.find(handle);
-        if (found == live.ports.end())
-            return false;
-        closing = std::move(found->second);
-        live.ports.erase(found);
-    }
-    // Connections close outside the lock: closing a serial line may wait for it to drain.
-    return true;
+    const std::lock_guard lock(live.mutex);
+    return live.ports.erase(number_of(handle)) == 1;
 }
 
 } // namespace pacsdk

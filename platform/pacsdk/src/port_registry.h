@@ -1,5 +1,9 @@
-// The ports that uart_Open gave out and uart_Close has not closed. Looking a handle up here
-// lets an entry point refuse any other value without dereferencing it.
+// The ports that uart_Open gave out and uart_Close has not closed.
+//
+// A handle is a number from a counter, never an address and never given out twice, so a
+// closed or made-up handle is refused rather than taken for another port. A call that uses a
+// port holds it, so closing it from another thread while a read runs leaves the read its port;
+// the port goes when the last call using it returns.
 #pragma once
 
 #include "PACSDK.h"
@@ -13,7 +17,7 @@ namespace pacsdk
 HANDLE register_port(std::unique_ptr<Port> port);
 
 // Null for a handle that is not live.
-Port* live_port(HANDLE handle);
+std::shared_ptr<Port> live_port(HANDLE handle);
 
 // False for a handle that is not live.
 bool close_port(HANDLE handle);

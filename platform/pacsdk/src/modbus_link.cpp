@@ -1,0 +1,219 @@
+#include "modbus_link.h"
+#include "serial_line.h"
+#include "tcp_connect.h"
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
+#include <utility>
+
+namespace pacsdk
+{
+
+namespace
+{
+
+constexpr int mbap_header = 7;
+constexpr int rtu_checksum = 2;
+
+// Takes everything waiting on a kept TCP connection; false when the peer has closed it.
+bool discard_tcp_input(int socket)
+{
+    std::array<char, 256> dropped{};
+    for (;;) {
+        const ssize_t got = recv(socket, dropped.data(), dropped.size(), MSG_DONTWAIT);
+        if (got == 0)
+            return false;
+        if (got < 0)
+            return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+    }
+}
+
+bool send_all(int socket, const std::vector<uint8_t>& frame, const Deadline& deadline,
+              std::string& why)
+{
+    std::size_t sent = 0;
+    while (sent < frame.size()) {
+        const ssize_t done = ::send(socket, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL);
+        if (done > 0) {
+            sent += static_cast<std::size_t>(done);
+            continue;
+        }
+        pollfd writable{socket, POLLOUT, 0};
+        if (errno != EAGAIN || poll(&writable, 1, deadline.left_ms()) != 1) {
+            why = errno == EAGAIN ? deadline.expired_while("sending the request")
+                                  : std::string("cannot send: ") + std::strerror(errno);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The MBAP header that libmodbus would write, but with a transaction id that the answer's
+// check can compare: libmodbus's own raw requests all carry transaction 0.
+std::vector<uint8_t> tcp_frame(uint16_t transaction, const ReadRequest& request)
+{
+    const std::vector<uint8_t> pdu = request_pdu(request);
+    const auto length = static_cast<uint16_t>(pdu.size() + 1);
+    std::vector<uint8_t> frame = {static_cast<uint8_t>(transaction >> 8),
+                                  static_cast<uint8_t>(transaction & 0xFF),
+                                  0,
+                                  0,
+                                  static_cast<uint8_t>(length >> 8),
+                                  static_cast<uint8_t>(length & 0xFF),
+                                  static_cast<uint8_t>(request.unit)};
+    frame.insert(frame.end(), pdu.begin(), pdu.end());
+    return frame;
+}
+
+std::string receive_failure(const Deadline& deadline)
+{
+    if (errno == ETIMEDOUT)
+        return deadline.expired_while("waiting for the rest of the answer");
+    if (errno == ECONNRESET)
+        return "the connection was closed during the answer";
+    if (errno == EMBBADCRC)
+        return "answer with a wrong checksum";
+    return std::string("broken answer: ") + modbus_strerror(errno);
+}
+
+} // namespace
+
+ModbusLink::ModbusLink(LinkSettings settings) : m_settings(std::move(settings)) {}
+
+ModbusLink::~ModbusLink()
+{
+    close();
+}
+
+bool ModbusLink::connect(const Deadline& deadline, std::string& why)
+{
+    m_last_used = Deadline::Clock::now();
+    if (m_settings.transport == Transport::rtu) {
+        m_context = open_serial_line(m_settings, why);
+        return m_context != nullptr;
+    }
+    const int socket = connect_tcp(m_settings.host, m_settings.port, deadline, why);
+    if (socket < 0)
+        return false;
+    m_context = modbus_new_tcp(nullptr, m_settings.port);
+    if (m_context == nullptr) {
+        ::close(socket);
+        why = std::string("cannot set up libmodbus: ") + std::strerror(errno);
+        return false;
+    }
+    modbus_set_socket(m_context, socket);
+    m_transaction = 0;
+    return true;
+}
+
+ModbusLink::Outcome ModbusLink::exchange(const ReadRequest& request, const Deadline& deadline,
+                                         std::vector<uint16_t>& registers, std::string& why)
+{
+    if (m_settings.transport == Transport::tcp && !discard_tcp_input(descriptor())) {
+        why = "the connection was closed by the peer";
+        return Outcome::closed_before_answer;
+    }
+    if (m_settings.transport == Transport::rtu)
+        discard_serial_input(descriptor());
+    if (!send(request, deadline, why))
+        return m_settings.transport == Transport::tcp ? Outcome::closed_before_answer
+                                                      : Outcome::failed;
+    const int first = first_byte(deadline, why);
+    if (first <= 0)
+        return first == 0 ? Outcome::closed_before_answer : Outcome::failed;
+    std::array<uint8_t, MODBUS_TCP_MAX_ADU_LENGTH> answer{};
+    const int length = receive(answer.data(), deadline, why);
+    if (length < 0)
+        return Outcome::failed;
+    const bool tcp = m_settings.transport == Transport::tcp;
+    const Answer framed{answer.data(), length, tcp ? mbap_header - 1 : 0, tcp ? 0 : rtu_checksum,
+                        tcp ? m_transaction : -1};
+    registers = registers_of(framed, request, why);
+    if (registers.empty())
+        return Outcome::failed;
+    m_last_used = Deadline::Clock::now();
+    return Outcome::answered;
+}
+
+bool ModbusLink::send(const ReadRequest& request, const Deadline& deadline, std::string& why)
+{
+    if (m_settings.transport == Transport::tcp)
+        return send_all(descriptor(), tcp_frame(++m_transaction, request), deadline, why);
+    std::vector<uint8_t> raw = request_pdu(request);
+    raw.insert(raw.begin(), static_cast<uint8_t>(request.unit));
+    // libmodbus checks an RTU answer's checksum only when it comes from the unit it expects.
+    modbus_set_slave(m_context, request.unit);
+    if (modbus_send_raw_request(m_context, raw.data(), static_cast<int>(raw.size())) < 0) {
+        why = "cannot write to " + m_settings.device + ": " + modbus_strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+// 1 when the answer has begun, 0 when the peer closed the connection before it, -1 when the
+// deadline passed or the line failed.
+int ModbusLink::first_byte(const Deadline& deadline, std::string& why)
+{
+    pollfd readable{descriptor(), POLLIN, 0};
+    int ready = 0;
+    do
+        ready = poll(&readable, 1, deadline.left_ms());
+    while (ready < 0 && errno == EINTR);
+    if (ready == 0) {
+        why = deadline.expired_while("waiting for the answer");
+        return -1;
+    }
+    if (m_settings.transport == Transport::rtu) {
+        if ((readable.revents & POLLIN) != 0)
+            return 1;
+        why = "the serial line " + m_settings.device + " hung up";
+        return -1;
+    }
+    uint8_t peeked = 0;
+    if (recv(descriptor(), &peeked, 1, MSG_PEEK | MSG_DONTWAIT) == 1)
+        return 1;
+    why = "the connection was closed before the answer";
+    return 0;
+}
+
+int ModbusLink::receive(uint8_t* answer, const Deadline& deadline, std::string& why)
+{
+    const timeval left = deadline.left_timeval();
+    if ((left.tv_sec == 0 && left.tv_usec == 0) ||
+        modbus_set_response_timeout(m_context, static_cast<uint32_t>(left.tv_sec),
+                                    static_cast<uint32_t>(left.tv_usec)) != 0) {
+        why = deadline.expired_while("waiting for the rest of the answer");
+        return -1;
+    }
+    // With no byte timeout the whole answer must come within the response timeout.
+    modbus_set_byte_timeout(m_context, 0, 0);
+    const int length = modbus_receive_confirmation(m_context, answer);
+    if (length < 0) {
+        why = receive_failure(deadline);
+        return -1;
+    }
+    // libmodbus stops at an RTU answer from another unit and reports no length; the unit's
+    // byte is there for the check to name.
+    return length == 0 ? 1 : length;
+}
+
+void ModbusLink::close_after_failure(std::chrono::milliseconds timeout)
+{
+    if (connected() && m_settings.transport == Transport::rtu)
+        drain_until_quiet(descriptor(), timeout / 2, timeout);
+    close();
+}
+
+void ModbusLink::close()
+{
+    if (m_context == nullptr)
+        return;
+    modbus_close(m_context);
+    modbus_free(m_context);
+    m_context = nullptr;
+}
+
+} // namespace pacsdk

@@ -1,0 +1,22 @@
+// The addresses of a TCP peer, looked up within a read's deadline: a resolver that does not
+// answer costs the read its timeout, not the resolver's own ten seconds.
+#pragma once
+
+#include "deadline.h"
+
+#include <memory>
+#include <netdb.h>
+#include <string>
+
+namespace pacsdk
+{
+
+struct AddressListFree {
+    void operator()(addrinfo* list) const { freeaddrinfo(list); }
+};
+using AddressList = std::unique_ptr<addrinfo, AddressListFree>;
+
+// Null with the reason in why when the name has no address or the deadline passes first.
+AddressList look_up(const std::string& host, int port, const Deadline& deadline, std::string& why);
+
+} // namespace pacsdk
