@@ -192,7 +192,11 @@ class Program:
     """The built program, started on the given X server; standard output is collected as
     it comes, so a test sees lines while the program still runs."""
 
-    def __init__(self, server, workdir, executable=MORVANE_EXE, record=False, script=None):
+    def __init__(self, server, workdir, executable=MORVANE_EXE, record=False, script=None,
+                 closed=(), reader_gone=False):
+        """closed: standard descriptors that the program starts without, as `morvane >&-`
+        does; reader_gone: standard output is a pipe whose reader has gone, as in
+        `morvane | head -0`."""
         own = tempfile.mkdtemp(prefix="program-", dir=workdir)
         self.journal = Journal(os.path.join(own, "journal"))
         runtime = os.path.join(own, "runtime")
@@ -206,10 +210,19 @@ class Program:
         self._stderr = open(os.path.join(own, "stderr"), "wb")
         self._lines = []
         self._lines_lock = threading.Lock()
-        self.process = subprocess.Popen([executable], env=env, stdin=subprocess.DEVNULL,
+        command = [executable]
+        if closed:
+            # The shell closes them and becomes the program, as a user's shell would.
+            closing = " ".join(f"{descriptor}>&-" for descriptor in closed)
+            command = ["/bin/sh", "-c", f'exec "$0" {closing}', executable]
+        self.process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.PIPE, stderr=self._stderr)
-        self._reader = threading.Thread(target=self._read_output, daemon=True)
-        self._reader.start()
+        if reader_gone:
+            self.process.stdout.close()
+            self._reader = None
+        else:
+            self._reader = threading.Thread(target=self._read_output, daemon=True)
+            self._reader.start()
 
     def _read_output(self):
         for line in self.process.stdout:
@@ -233,7 +246,8 @@ class Program:
         if self.running():
             self.process.kill()
         self.process.wait()
-        self._reader.join(timeout=STEP_TIMEOUT)
+        if self._reader:
+            self._reader.join(timeout=STEP_TIMEOUT)
         self.process.stdout.close()
         self._stderr.close()
 
@@ -336,10 +350,11 @@ class ProgramTestCase(unittest.TestCase):
         self.addCleanup(server.stop)
         return server
 
-    def start(self, executable=MORVANE_EXE, record=True, script=None, server=None):
-        """Starts the program and waits for its dialog; returns (program, dialog)."""
+    def start(self, executable=MORVANE_EXE, record=True, script=None, server=None, **options):
+        """Starts the program and waits for its dialog; returns (program, dialog). The
+        options are Program's."""
         server = server or self.server
-        program = Program(server, self.workdir, executable, record, script)
+        program = Program(server, self.workdir, executable, record, script, **options)
         self.addCleanup(program.stop)
         return program, Dialog(server)
 
