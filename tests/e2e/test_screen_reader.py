@@ -21,12 +21,16 @@ BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 
 class AccessibilityBus:
     """A session bus in the scratch folder and AT-SPI's bus launcher on it, each in a process
-    group of its own, which is stopped with whatever it started."""
+    group of its own, which is stopped with whatever it started. The launcher's own bus lives
+    in a runtime folder of the test's, never beside a desktop's."""
 
     def __init__(self, workdir, display):
         socket = os.path.join(workdir, "session-bus")
+        runtime = os.path.join(workdir, "bus-runtime")
+        os.mkdir(runtime, 0o700)
         self.address = "unix:path=" + socket
-        self.env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=self.address, DISPLAY=display)
+        self.env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=self.address, DISPLAY=display,
+                        XDG_RUNTIME_DIR=runtime)
         self._groups = []
         self._start(["dbus-daemon", "--session", "--nofork", "--nosyslog",
                      "--address=" + self.address], "the session bus")

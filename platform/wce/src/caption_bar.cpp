@@ -15,19 +15,30 @@ namespace
 
 const QColor captionStart(0x00, 0x00, 0x80);
 const QColor captionEnd(0x10, 0x84, 0xD0);
+constexpr QMargins captionMargins(4, 2, 2, 2);
+constexpr int captionSpacing = 2;
+
+int buttonSide(int captionHeight)
+{
+    return captionHeight - 4;
+}
+
+QFont titleFontOf(QFont font)
+{
+    font.setBold(true);
+    return font;
+}
 
 } // namespace
 
 CaptionBar::CaptionBar(bool hasOkButton, QWidget* parent) : QWidget(parent)
 {
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(4, 2, 2, 2);
-    layout->setSpacing(2);
+    layout->setContentsMargins(captionMargins);
+    layout->setSpacing(captionSpacing);
     m_title = new QLabel(this);
     m_title->setObjectName(QStringLiteral("captionTitle"));
-    QFont titleFont = m_title->font();
-    titleFont.setBold(true);
-    m_title->setFont(titleFont);
+    m_title->setFont(titleFontOf(m_title->font()));
     QPalette titlePalette = m_title->palette();
     titlePalette.setColor(QPalette::WindowText, Qt::white);
     m_title->setPalette(titlePalette);
@@ -59,7 +70,7 @@ QToolButton* CaptionBar::makeButton(const QString& text, const QString& accessib
     button->setAccessibleName(accessibleName);
     button->setFocusPolicy(Qt::NoFocus);
     button->setAutoRaise(false);
-    const int side = preferredHeight() - 4;
+    const int side = buttonSide(preferredHeight());
     button->setFixedSize(text.size() > 1 ? side + side / 2 : side, side);
     layout()->addWidget(button);
     return button;
@@ -67,7 +78,24 @@ QToolButton* CaptionBar::makeButton(const QString& text, const QString& accessib
 
 int CaptionBar::preferredHeight() const
 {
-    return std::max(22, fontMetrics().height() + 10);
+    return heightFor(font());
+}
+
+int CaptionBar::heightFor(const QFont& font)
+{
+    return std::max(22, QFontMetrics(font).height() + 10);
+}
+
+// The title's text, then the OK button, half as wide again as it is high, and the close
+// button, square.
+int CaptionBar::widthFor(const QFont& font, const QString& title, bool hasOkButton)
+{
+    const int side = buttonSide(heightFor(font));
+    int width = captionMargins.left() + QFontMetrics(titleFontOf(font)).horizontalAdvance(title) +
+                captionSpacing + side + captionMargins.right();
+    if (hasOkButton)
+        width += side + side / 2 + captionSpacing;
+    return width;
 }
 
 void CaptionBar::setTitle(const QString& title)

@@ -19,6 +19,11 @@ public:
     QString title() const;
     int preferredHeight() const;
 
+    // The height of a caption in this font, and the least width that shows its title and
+    // buttons whole.
+    static int heightFor(const QFont& font);
+    static int widthFor(const QFont& font, const QString& title, bool hasOkButton);
+
     std::function<void()> onOkClicked;
     std::function<void()> onCloseClicked;
 

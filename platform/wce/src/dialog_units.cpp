@@ -1,5 +1,7 @@
 #include "dialog_units.h"
 
+#include "system_font.h"
+
 #include <QFontMetrics>
 
 namespace wce
@@ -7,14 +9,6 @@ namespace wce
 
 namespace
 {
-
-// "System" is the controller's own face; DejaVu Sans is on every Debian machine.
-QString resolvedFace(const QString& faceName)
-{
-    if (faceName.isEmpty() || faceName.compare(QLatin1String("System"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("DejaVu Sans");
-    return faceName;
-}
 
 int mulDiv(int number, int numerator, int denominator)
 {
@@ -26,10 +20,18 @@ int mulDiv(int number, int numerator, int denominator)
 
 } // namespace
 
-QFont dialogFont(const QString& faceName, int pointSize)
+// A template in the system face takes the system font, in proportion to the size the system
+// font has now; any other face keeps its size.
+QFont dialogFont(const QString& faceName, int pointSize, const QFont& system)
 {
-    QFont font(resolvedFace(faceName));
-    font.setPointSize(pointSize > 0 ? pointSize : 8);
+    const qreal size = pointSize > 0 ? pointSize : normalSystemPointSize;
+    if (!isSystemFace(faceName)) {
+        QFont font(faceName);
+        font.setPointSizeF(size);
+        return font;
+    }
+    QFont font = system;
+    font.setPointSizeF(system.pointSizeF() * size / normalSystemPointSize);
     return font;
 }
 

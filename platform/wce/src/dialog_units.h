@@ -14,7 +14,8 @@ struct BaseUnits {
     int y;
 };
 
-QFont dialogFont(const QString& faceName, int pointSize);
+// The font of a template's controls, given the system font of the moment.
+QFont dialogFont(const QString& faceName, int pointSize, const QFont& system);
 BaseUnits baseUnitsOf(const QFont& font);
 QRect dialogUnitsToPixels(const BaseUnits& units, int x, int y, int cx, int cy);
 

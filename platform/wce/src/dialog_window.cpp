@@ -7,10 +7,12 @@
 #include "dialog_units.h"
 #include "frame.h"
 #include "icon.h"
+#include "system_font.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QScreen>
 
 namespace wce
 {
@@ -62,6 +64,9 @@ DialogWindow::~DialogWindow()
 DialogWindow* DialogWindow::create(const DialogTemplate& dialogTemplate, Window* owner,
                                    DLGPROC dialogProc, LPARAM initParam)
 {
+    // The system font takes its size before the frame's caption is made in it.
+    if (isSystemFace(dialogTemplate.faceName))
+        fitSystemFont(dialogTemplate, QGuiApplication::primaryScreen()->availableGeometry().size());
     auto* dialog = new DialogWindow(dialogTemplate, owner, dialogProc);
     // A dialog whose controls cannot all be made goes the way of every window, with the
     // controls made so far.
@@ -82,7 +87,8 @@ DialogWindow* DialogWindow::fromHandle(HWND handle)
 bool DialogWindow::createControls(const DialogTemplate& dialogTemplate)
 {
     // The template's font is the controls'; the caption keeps the system font.
-    const QFont font = dialogFont(dialogTemplate.faceName, dialogTemplate.pointSize);
+    const QFont font =
+        dialogFont(dialogTemplate.faceName, dialogTemplate.pointSize, QApplication::font());
     m_frame->client()->setFont(font);
     const BaseUnits units = baseUnitsOf(font);
     const QRect frameRect = dialogUnitsToPixels(units, dialogTemplate.x, dialogTemplate.y,

@@ -32,11 +32,15 @@ Frame::Frame(bool hasOkButton, QWidget* owner)
     };
 }
 
+QSize Frame::outerSize(const QSize& client, int captionHeight)
+{
+    return {client.width() + 2 * borderWidth, client.height() + captionHeight + 2 * borderWidth};
+}
+
 void Frame::setClientSize(const QSize& size)
 {
     m_client->setFixedSize(size);
-    setFixedSize(size.width() + 2 * borderWidth,
-                 size.height() + m_caption->preferredHeight() + 2 * borderWidth);
+    setFixedSize(outerSize(size, m_caption->preferredHeight()));
 }
 
 void Frame::setCaption(const QString& caption)

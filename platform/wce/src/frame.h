@@ -19,6 +19,9 @@ public:
 
     Frame(bool hasOkButton, QWidget* owner);
 
+    // The size of a frame around a client area of this size, under a caption this high.
+    static QSize outerSize(const QSize& client, int captionHeight);
+
     QWidget* client() const { return m_client; }
     void setClientSize(const QSize& size);
     void setCaption(const QString& caption);

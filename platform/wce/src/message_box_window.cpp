@@ -7,9 +7,11 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace wce
 {
@@ -79,11 +81,11 @@ void MessageBoxWindow::buildContent(const QString& text, UINT type)
         iconLabel->setPixmap(m_frame->style()->standardIcon(icon).pixmap(32, 32));
         message->addWidget(iconLabel, 0, Qt::AlignTop);
     }
-    auto* textLabel = new QLabel(text);
-    textLabel->setObjectName(QStringLiteral("text"));
-    textLabel->setTextFormat(Qt::PlainText);
-    textLabel->setWordWrap(text.size() > 60);
-    message->addWidget(textLabel, 1);
+    m_textLabel = new QLabel(text);
+    m_textLabel->setObjectName(QStringLiteral("text"));
+    m_textLabel->setTextFormat(Qt::PlainText);
+    m_textLabel->setWordWrap(text.size() > 60);
+    message->addWidget(m_textLabel, 1);
     layout->addLayout(message);
     layout->addLayout(buildButtons());
 }
@@ -104,15 +106,34 @@ QHBoxLayout* MessageBoxWindow::buildButtons()
     return row;
 }
 
-void MessageBoxWindow::placeInFront()
+// A text too wide for the screen wraps, so that the whole box is on it.
+void MessageBoxWindow::fitInto(const QRect& area)
 {
     m_frame->adjustSize();
-    m_frame->setFixedSize(m_frame->sizeHint());
+    const int excess = m_frame->width() - area.width();
+    if (excess > 0 && !m_textLabel->wordWrap()) {
+        const int textWidth = m_textLabel->sizeHint().width();
+        m_textLabel->setWordWrap(true);
+        m_textLabel->setFixedWidth(std::max(1, textWidth - excess));
+        m_frame->client()->layout()->activate();
+        m_frame->adjustSize();
+    }
+    m_frame->setFixedSize(m_frame->size());
+}
+
+// Centred over the owner, or the screen, and moved onto the screen where that is off it.
+void MessageBoxWindow::placeInFront()
+{
     const QWidget* owner = m_frame->parentWidget();
-    const QRect area =
-        owner ? owner->frameGeometry() : QGuiApplication::primaryScreen()->geometry();
+    const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen->availableGeometry();
+    fitInto(area);
     QRect placed(QPoint(0, 0), m_frame->size());
-    placed.moveCenter(area.center());
+    placed.moveCenter(owner ? owner->frameGeometry().center() : area.center());
+    placed.moveLeft(std::clamp(placed.left(), area.left(),
+                               std::max(area.left(), area.right() + 1 - placed.width())));
+    placed.moveTop(std::clamp(placed.top(), area.top(),
+                              std::max(area.top(), area.bottom() + 1 - placed.height())));
     m_frame->move(placed.topLeft());
     m_frame->show();
     m_frame->raise();

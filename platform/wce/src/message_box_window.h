@@ -10,6 +10,7 @@
 #include <QString>
 
 class QHBoxLayout;
+class QLabel;
 class QPushButton;
 class QWidget;
 
@@ -36,6 +37,7 @@ protected:
 private:
     void buildContent(const QString& text, UINT type);
     QHBoxLayout* buildButtons();
+    void fitInto(const QRect& area);
     void placeInFront();
     QString copiedText() const;
     void finish(int result);
@@ -43,6 +45,7 @@ private:
     const MessageBoxType& m_type;
     Frame* m_frame;
     QString m_text;
+    QLabel* m_textLabel = nullptr;
     QList<QPushButton*> m_buttons;
     QEventLoop m_loop;
     int m_result = 0;

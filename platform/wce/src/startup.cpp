@@ -1,8 +1,8 @@
 #include <wce/qt_bridge.h>
 #include <wce/startup.h>
 
-#include "dialog_units.h"
 #include "icon.h"
+#include "system_font.h"
 #include "window.h"
 
 #include <QApplication>
@@ -54,7 +54,7 @@ void WceStartup(int* argc, char** argv)
     // Our event loops end when a dialog or box ends, never because a window closed.
     QApplication::setQuitOnLastWindowClosed(false);
     // Whatever no template sets, captions and message boxes, is in the system font.
-    QApplication::setFont(wce::dialogFont(QString(), 0));
+    QApplication::setFont(wce::systemFont());
     // Qt takes the C locale from the environment; numbers keep their decimal point.
     std::setlocale(LC_NUMERIC, "C");
 }
