@@ -2,6 +2,7 @@
 // names the file, the line and the key; the valid slots of a refused file do not read either.
 #include "PACSDK.h"
 #include "backplane_file.h"
+#include "file_access.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@ namespace
 // A valid slot ahead of every fault: it must not be used once the file is refused.
 const std::string valid_slot = "[slot.1]\ntransport = \"simulator\"\nchannels = 8\n\n";
 const std::string tcp = "transport = \"tcp\"\nhost = \"127.0.0.1\"\n";
+const std::string suffix = "; backplane configuration refused, every read fails\n";
 
 // A TCP slot 0 of four channels in the format; the lines of extra begin at line 11.
 std::string scaled_slot(const std::string& format, const std::string& extra)
@@ -24,87 +26,119 @@ std::string scaled_slot(const std::string& format, const std::string& extra)
 
 struct Fault {
     const char* why;
-    std::string text; // follows valid_slot, whose four lines come first
-    int line;
-    std::string key;
+    std::string text;     // follows valid_slot, whose four lines come first
+    std::string expected; // the line's "LINE: KEY: WHAT" after the file's name
 };
 
 const std::vector<Fault> faults = {
-    {"syntax", "[slot.0\n", 5, ""},
-    {"duplicate table", "[slot.1]\n", 5, ""},
-    {"unknown top-level table", "[colour]\nred = 1\n", 5, "colour"},
-    {"slot past the backplane", "[slot.8]\n" + tcp, 5, "slot.8"},
-    {"slot not a number", "[slot.one]\n" + tcp, 5, "slot.one"},
-    {"slot not a table", "[slot]\n0 = 3\n", 6, "slot.0"},
+    {"syntax", "[slot.0\n", "5: Error while parsing table header: expected ']', saw '\\n'"},
+    {"duplicate table", "[slot.1]\n",
+     "5: Error while parsing table header: cannot redefine existing table 'slot.1'"},
+    {"unknown top-level table", "[colour]\nred = 1\n",
+     "5: colour: unknown key; the file holds only [slot.N] tables"},
+    {"slot past the backplane", "[slot.8]\n" + tcp,
+     "5: slot.8: unknown slot; slots are numbered 0 to 7"},
+    {"slot not a number", "[slot.one]\n" + tcp,
+     "5: slot.one: unknown slot; slots are numbered 0 to 7"},
+    {"slot not a table", "[slot]\n0 = 3\n", "6: slot.0: must be a table of settings"},
     {"unknown slot key",
-     "[slot.0]\n" + tcp + "unit = 1\nformat = \"int16\"\nchannels = 4\nspeed = 3\n", 11,
-     "slot.0.speed"},
+     "[slot.0]\n" + tcp + "unit = 1\nformat = \"int16\"\nchannels = 4\nspeed = 3\n",
+     "11: slot.0.speed: unknown key"},
     {"key of another transport",
-     "[slot.0]\n" + tcp + "unit = 1\nformat = \"int16\"\nchannels = 4\nbaud = 9600\n", 11,
-     "slot.0.baud"},
-    {"unit 0", "[slot.0]\n" + tcp + "unit = 0\nformat = \"int16\"\nchannels = 4\n", 8,
-     "slot.0.unit"},
-    {"unit 248", "[slot.0]\n" + tcp + "unit = 248\nformat = \"int16\"\nchannels = 4\n", 8,
-     "slot.0.unit"},
-    {"unit as text", "[slot.0]\n" + tcp + "unit = \"1\"\nformat = \"int16\"\nchannels = 4\n", 8,
-     "slot.0.unit"},
-    {"missing unit", "[slot.0]\n" + tcp + "format = \"int16\"\nchannels = 4\n", 5, "slot.0.unit"},
-    {"missing transport", "[slot.0]\nchannels = 4\n", 5, "slot.0.transport"},
-    {"unknown transport", "[slot.0]\ntransport = \"udp\"\nchannels = 4\n", 6, "slot.0.transport"},
-    {"unknown format", "[slot.0]\n" + tcp + "unit = 1\nformat = \"float64\"\nchannels = 4\n", 9,
-     "slot.0.format"},
+     "[slot.0]\n" + tcp + "unit = 1\nformat = \"int16\"\nchannels = 4\nbaud = 9600\n",
+     "11: slot.0.baud: not used by a tcp slot"},
+    {"unit 0", "[slot.0]\n" + tcp + "unit = 0\nformat = \"int16\"\nchannels = 4\n",
+     "8: slot.0.unit: 0 is out of range 1 to 247"},
+    {"unit 248", "[slot.0]\n" + tcp + "unit = 248\nformat = \"int16\"\nchannels = 4\n",
+     "8: slot.0.unit: 248 is out of range 1 to 247"},
+    {"unit as text", "[slot.0]\n" + tcp + "unit = \"1\"\nformat = \"int16\"\nchannels = 4\n",
+     "8: slot.0.unit: must be an integer"},
+    {"missing unit", "[slot.0]\n" + tcp + "format = \"int16\"\nchannels = 4\n",
+     "5: slot.0.unit: missing, a tcp slot needs it"},
+    {"missing transport", "[slot.0]\nchannels = 4\n",
+     "5: slot.0.transport: missing, a slot needs it"},
+    {"unknown transport", "[slot.0]\ntransport = \"udp\"\nchannels = 4\n",
+     "6: slot.0.transport: must be one of \"simulator\", \"tcp\", \"rtu\""},
+    {"unknown format", "[slot.0]\n" + tcp + "unit = 1\nformat = \"float64\"\nchannels = 4\n",
+     "9: slot.0.format: must be one of float32_abcd, float32_cdab, float32_badc, float32_dcba, "
+     "int16, uint16, int32_abcd, int32_cdab, int32_badc, int32_dcba, uint32_abcd, uint32_cdab, "
+     "uint32_badc, uint32_dcba"},
     {"more floats than one request carries",
-     "[slot.0]\n" + tcp + "unit = 1\nformat = \"float32_abcd\"\nchannels = 63\n", 10,
-     "slot.0.channels"},
+     "[slot.0]\n" + tcp + "unit = 1\nformat = \"float32_abcd\"\nchannels = 63\n",
+     "10: slot.0.channels: 126 registers do not fit in one request of at most 125"},
     {"more raw values than one request carries",
-     "[slot.0]\n" + tcp + "unit = 1\nformat = \"uint16\"\nchannels = 126\n", 10, "slot.0.channels"},
+     "[slot.0]\n" + tcp + "unit = 1\nformat = \"uint16\"\nchannels = 126\n",
+     "10: slot.0.channels: 126 is out of range 1 to 125"},
     {"registers past 65535",
      "[slot.0]\n" + tcp +
          "unit = 1\nformat = \"float32_abcd\"\nchannels = 4\nfirst_register = 65530\n",
-     11, "slot.0.first_register"},
+     "11: slot.0.first_register: the module's registers go past 65535"},
     {"scaled float",
      "[slot.0]\n" + tcp + "unit = 1\nformat = \"float32_cdab\"\nchannels = 4\n" + "scale = 2.0\n",
-     11, "slot.0.scale"},
-    {"unknown register kind", scaled_slot("int16", "registers = \"coils\"\n"), 11,
-     "slot.0.registers"},
+     "11: slot.0.scale: applies to the integer formats only"},
+    {"unknown register kind", scaled_slot("int16", "registers = \"coils\"\n"),
+     "11: slot.0.registers: must be one of \"input\", \"holding\""},
     {"registers of a simulated module",
-     "[slot.0]\ntransport = \"simulator\"\nchannels = 4\nregisters = \"holding\"\n", 8,
-     "slot.0.registers"},
+     "[slot.0]\ntransport = \"simulator\"\nchannels = 4\nregisters = \"holding\"\n",
+     "8: slot.0.registers: not used by a simulator slot"},
     // 3.4028235677973366e38 is halfway between the largest float and 2^128: it rounds to
     // infinity.
-    {"offset past the float range", scaled_slot("uint16", "offset = 3.4028235677973366e38\n"), 11,
-     "slot.0.offset"},
-    {"scale past the float range", scaled_slot("int16", "scale = 1e39\n"), 11, "slot.0.scale"},
+    {"offset past the float range", scaled_slot("uint16", "offset = 3.4028235677973366e38\n"),
+     "11: slot.0.offset: the raw value 0 would read as 3.402824e+38, beyond the float range"},
+    {"scale past the float range", scaled_slot("int16", "scale = 1e39\n"),
+     "11: slot.0.scale: the raw value -32768 would read as -3.2768e+43, beyond the float range"},
     {"offset past the float range beside a scale",
-     scaled_slot("int16", "scale = 2\noffset = 1e39\n"), 12, "slot.0.offset"},
+     scaled_slot("int16", "scale = 2\noffset = 1e39\n"),
+     "12: slot.0.offset: the raw value -32768 would read as 1e+39, beyond the float range"},
     {"lowest raw value scaled past the float range",
-     scaled_slot("int16", "scale = 1e34\noffset = -1e38\n"), 11, "slot.0.scale"},
+     scaled_slot("int16", "scale = 1e34\noffset = -1e38\n"),
+     "11: slot.0.scale: the raw value -32768 would read as -4.2768e+38, beyond the float range"},
     {"highest 32-bit raw value scaled past the float range",
-     scaled_slot("uint32_abcd", "scale = 8e28\n"), 11, "slot.0.scale"},
-    {"negative scale past the float range", scaled_slot("int32_dcba", "scale = -1.6e29\n"), 11,
-     "slot.0.scale"},
+     scaled_slot("uint32_abcd", "scale = 8e28\n"),
+     "11: slot.0.scale: the raw value 4.294967e+09 would read as 3.435974e+38, beyond the float "
+     "range"},
+    {"negative scale past the float range", scaled_slot("int32_dcba", "scale = -1.6e29\n"),
+     "11: slot.0.scale: the raw value -2.147484e+09 would read as 3.435974e+38, beyond the float "
+     "range"},
     {"timeout zero",
-     "[slot.0]\n" + tcp + "unit = 1\nformat = \"int16\"\nchannels = 4\ntimeout_ms = 0\n", 11,
-     "slot.0.timeout_ms"},
+     "[slot.0]\n" + tcp + "unit = 1\nformat = \"int16\"\nchannels = 4\ntimeout_ms = 0\n",
+     "11: slot.0.timeout_ms: 0 is out of range 1 to 60000"},
     {"port out of range",
-     "[slot.0]\n" + tcp + "port = 70000\nunit = 1\nformat = \"int16\"\nchannels = 4\n", 8,
-     "slot.0.port"},
+     "[slot.0]\n" + tcp + "port = 70000\nunit = 1\nformat = \"int16\"\nchannels = 4\n",
+     "8: slot.0.port: 70000 is out of range 1 to 65535"},
     {"unusual baud rate",
      "[slot.0]\ntransport = \"rtu\"\ndevice = \"/dev/ttyS0\"\nbaud = 12345\nunit = 1\n"
      "format = \"int16\"\nchannels = 4\n",
-     8, "slot.0.baud"},
+     "8: slot.0.baud: 12345 is not one of 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, "
+     "230400"},
     // Characters that the parser once took into a branch it holds unreachable.
-    {"non-ASCII character in a key", "[slot.0]\ns\xC3\xA4[T\n", 6, ""},
+    {"non-ASCII character in a key", "[slot.0]\ns\xC3\xA4[T\n",
+     "6: Error while parsing key-value pair: expected '=', saw '\\xEF\\xBF\\xBD'"},
     {"non-ASCII character after a line-ending backslash",
-     "[slot.0]\ntransport = \"tcp\"\nhost = \"\"\"\\\n\xC2\xA7\"\"\"\n", 7, "slot.0.host"},
-    {"malformed UTF-8 in a comment", "# \xE0\x80\xA4 is an overlong form\n", 5, ""},
-    {"non-ASCII device", "[slot.0]\ntransport = \"rtu\"\ndevice = \"/dev/tty\xC3\x84\"\n", 7,
-     "slot.0.device"},
+     "[slot.0]\ntransport = \"tcp\"\nhost = \"\"\"\\\n\xC2\xA7\"\"\"\n",
+     "7: slot.0.host: must be ASCII text"},
+    {"control character in a comment", "# bell \x07\n",
+     "5: Error while parsing comment: control characters other than TAB (U+0009) are explicitly "
+     "prohibited in comments"},
+    {"terminal escape in a key", "[slot.0]\ntransport = \"simulator\"\n\"\\u001b[31mred\" = 1\n",
+     "7: slot.0.\\x1B[31mred: unknown key"},
+    {"quoted table defined twice", "[slot.\"1\"]\n",
+     "5: Error while parsing table header: cannot redefine existing table 'slot.\"1\"'"},
+    {"quoted key defined twice", "[slot.0]\ntransport = \"simulator\"\n\"transport\" = \"tcp\"\n",
+     "7: Error while parsing key-value pair: cannot redefine existing string '\"transport\"'"},
+    {"host longer than a host name can be",
+     "[slot.0]\ntransport = \"tcp\"\nhost = \"" + std::string(254, 'h') + "\"\n",
+     "7: slot.0.host: 254 characters, more than the 253 it may have"},
+    {"device path longer than 255",
+     "[slot.0]\ntransport = \"rtu\"\ndevice = \"/dev/" + std::string(251, 'd') + "\"\n",
+     "7: slot.0.device: 256 characters, more than the 255 it may have"},
+    {"non-ASCII device", "[slot.0]\ntransport = \"rtu\"\ndevice = \"/dev/tty\xC3\x84\"\n",
+     "7: slot.0.device: must be ASCII text"},
     {"one serial line, two settings",
      "[slot.0]\ntransport = \"rtu\"\ndevice = \"/dev/ttyS0\"\nunit = 1\nformat = \"int16\"\n"
      "channels = 4\n[slot.2]\ntransport = \"rtu\"\ndevice = \"/dev/ttyS0\"\nparity = \"even\"\n"
      "unit = 2\nformat = \"int16\"\nchannels = 4\n",
-     13, "slot.2.device"},
+     "13: slot.2.device: this device is already set up with other serial settings"},
 };
 
 bool any_read_succeeds(HANDLE port)
@@ -127,12 +161,7 @@ TEST(BackplaneConfig, EveryFaultRefusesTheWholeFileWithOneLine)
         BackplaneFile file(valid_slot + fault.text);
         HANDLE port = nullptr;
         const std::string message = standard_error_of([&] { port = uart_Open(""); });
-        const std::string where = "pacsdk: " + file.path() + ":" + std::to_string(fault.line) +
-                                  ": " + (fault.key.empty() ? "" : fault.key + ": ");
-        EXPECT_EQ(message.rfind(where, 0), 0u) << fault.why << ": " << message;
-        EXPECT_NE(message.find("refused"), std::string::npos) << fault.why;
-        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << fault.why;
-        EXPECT_EQ(message.back(), '\n') << fault.why;
+        EXPECT_EQ(message, "pacsdk: " + file.path() + ":" + fault.expected + suffix) << fault.why;
         EXPECT_FALSE(any_read_succeeds(port)) << fault.why;
         uart_Close(port);
     }
@@ -156,6 +185,19 @@ TEST(BackplaneConfig, ScalingsWithinTheFloatRangeAreAccepted)
         EXPECT_TRUE(pac_ReadAI(port, 1, 0, 8, &value)) << format << " " << extra;
         uart_Close(port);
     }
+}
+
+// Every example line of the library's README is one that the table above expects, so the
+// README cannot show a message that the library does not print.
+TEST(BackplaneConfig, TheReadmeShowsOnlyMessagesOfTheFaultTable)
+{
+    const std::vector<std::string> examples =
+        readme_examples(PACSDK_README, "pacsdk: backplane.toml:");
+    EXPECT_FALSE(examples.empty());
+    for (const std::string& example : examples)
+        EXPECT_TRUE(std::any_of(faults.begin(), faults.end(),
+                                [&](const Fault& fault) { return fault.expected == example; }))
+            << "no fault gives: " << example;
 }
 
 TEST(BackplaneConfig, AMissingFileIsRefused)
@@ -183,10 +225,12 @@ TEST(BackplaneConfig, TheExampleFileIsAccepted)
     uart_Close(port);
 }
 
-TEST(BackplaneConfig, CommentsMayHoldAnyCharacter)
+// UTF-8 and Latin-1 alike, and bytes that are neither, such as an overlong form.
+TEST(BackplaneConfig, CommentsMayHoldAnyBytesButControlCharacters)
 {
     BackplaneFile file(
         "# K\xC3\xBChlung, Halle 3 \xE2\x80\x94 \xE5\x86\xB7\xE5\x8D\xB4\xE3\x80\x80\n"
+        "# K\xFChlung (Latin-1), \xE0\x80\xA4 overlong, \x80\xFF stray\n"
         "[slot.3] # \xC2\xA7 \xEF\xBB\xBF \xF0\x9F\x94\xA7\n"
         "transport = \"simulator\"\nchannels = 2\n");
     HANDLE port = nullptr;

@@ -19,15 +19,17 @@ using namespace pacsdk;
 // The module that a read addresses, or null once the refusal has been reported.
 const Module* addressed_module(const Port* port, int16_t slot)
 {
-    const char* why = nullptr;
+    std::string why;
     const Module* module = nullptr;
     if (port == nullptr)
         why = "not a port that uart_Open gave out, or one already closed";
+    else if (!port->backplane().refusal.empty())
+        why = "backplane configuration refused (" + port->backplane().refusal + ")";
     else if (slot < 0 || slot >= slot_count)
-        why = "no such slot; slots are numbered 0 to 7";
+        why = "no such slot; slots are numbered " + slot_numbers();
     else if (module = port->backplane().module_in(slot); module == nullptr)
         why = "no module in this slot";
-    if (why != nullptr)
+    if (!why.empty())
         report_read_failure(slot, "", why);
     return module;
 }

@@ -1,12 +1,13 @@
 // The one place that decides which backend serves which slot.
 #include "backplane.h"
 #include "backplane_file.h"
+#include "backplane_location.h"
+#include "backplane_text.h"
+#include "printable.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <mutex>
-#include <optional>
 #include <variant>
 
 namespace pacsdk
@@ -15,35 +16,32 @@ namespace pacsdk
 namespace
 {
 
-constexpr const char* system_file = "/etc/pacsdk/backplane.toml";
+using Outcome = std::variant<Backplane, ConfigFault>;
 
-std::optional<std::string> configured_file()
-{
-    const char* named = std::getenv("PACSDK_CONFIG");
-    if (named != nullptr && *named != '\0')
-        return named;
-    std::error_code ignored;
-    if (std::filesystem::exists(system_file, ignored))
-        return system_file;
-    return std::nullopt;
-}
-
-// One line, so that a log shows the whole reason next to the program that printed it.
-void report_refusal(const std::string& file, const ConfigFault& fault)
+// "FILE:LINE: KEY: WHAT", each part printable.
+std::string fault_text(const std::string& file, const ConfigFault& fault)
 {
     const std::string where = fault.line > 0 ? file + ":" + std::to_string(fault.line) : file;
     const std::string key = fault.key.empty() ? "" : fault.key + ": ";
-    std::fprintf(stderr, "pacsdk: %s: %s%s; backplane configuration refused, every read fails\n",
-                 where.c_str(), key.c_str(), fault.what.c_str());
+    return printable(where + ": " + key + fault.what);
 }
 
-// Checking the file is most of what an open costs, so the last file read is
-// kept with its outcome and checked again only when its text has changed.
+// One line, so that a log shows the whole reason next to the program that printed it.
+void report_refusal(const std::string& refusal)
+{
+    std::fprintf(stderr, "pacsdk: %s; backplane configuration refused, every read fails\n",
+                 refusal.c_str());
+}
+
+// Checking the file is most of what an open costs, so the last file read is kept with its
+// outcome; while its stamp stays as it was, the file is not read again.
 struct LastRead {
     std::mutex mutex;
     std::string file;
-    std::string text;
-    std::variant<Backplane, ConfigFault> outcome;
+    FileStamp stamp;
+    bool settled = false;
+    std::variant<std::string, ConfigFault> content;
+    Outcome outcome;
 };
 
 LastRead& last_read()
@@ -52,25 +50,63 @@ LastRead& last_read()
     return last;
 }
 
-std::variant<Backplane, ConfigFault> outcome_of(const std::string& text, const std::string& file)
+std::variant<std::string, ConfigFault> content_of(const std::string& file)
 {
     try {
-        return parse_backplane_text(text, file);
+        return read_backplane_text(file);
     } catch (const ConfigFault& fault) {
         return fault;
     }
 }
 
-const std::variant<Backplane, ConfigFault>& checked_outcome(const std::string& file)
+Outcome outcome_of(const std::variant<std::string, ConfigFault>& content, const std::string& file)
+{
+    if (const auto* fault = std::get_if<ConfigFault>(&content))
+        return *fault;
+    try {
+        return parse_backplane_text(std::get<std::string>(content), file);
+    } catch (const ConfigFault& fault) {
+        return fault;
+    }
+}
+
+bool same_content(const std::variant<std::string, ConfigFault>& a,
+                  const std::variant<std::string, ConfigFault>& b)
+{
+    if (a.index() != b.index())
+        return false;
+    if (const auto* text = std::get_if<std::string>(&a))
+        return *text == std::get<std::string>(b);
+    return std::get<ConfigFault>(a).what == std::get<ConfigFault>(b).what;
+}
+
+// A file is read again only when its stamp changed or was too fresh to trust; its outcome is
+// worked out, and a refusal reported, only when what was read differs from the last time.
+Backplane checked_backplane(const std::string& file)
 {
     LastRead& last = last_read();
-    std::string text = read_backplane_text(file);
-    if (file != last.file || text != last.text) {
-        last.outcome = outcome_of(text, file);
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const FileStamp stamp = stamp_of(file);
+    const bool unchanged = file == last.file && stamp == last.stamp && last.settled;
+    if (!unchanged) {
+        std::variant<std::string, ConfigFault> content = content_of(file);
+        if (file != last.file || !same_content(content, last.content)) {
+            last.outcome = outcome_of(content, file);
+            if (const auto* fault = std::get_if<ConfigFault>(&last.outcome))
+                report_refusal(fault_text(file, *fault));
+        }
         last.file = file;
-        last.text = std::move(text);
+        last.content = std::move(content);
+        last.stamp = stamp;
+        last.settled = is_settled(stamp, now);
     }
-    return last.outcome;
+    const auto* fault = std::get_if<ConfigFault>(&last.outcome);
+    if (fault == nullptr)
+        return std::get<Backplane>(last.outcome);
+    Backplane refused;
+    refused.refusal = fault_text(file, *fault);
+    return refused;
 }
 
 } // namespace
@@ -84,19 +120,12 @@ const Module* Backplane::module_in(int slot) const
 
 Backplane load_backplane()
 {
-    const std::optional<std::string> file = configured_file();
+    const std::optional<std::string> file =
+        backplane_location(std::getenv("PACSDK_CONFIG"), system_backplane_file);
     if (!file)
         return simulated_backplane();
     const std::lock_guard lock(last_read().mutex);
-    try {
-        const auto& outcome = checked_outcome(*file);
-        if (const auto* fault = std::get_if<ConfigFault>(&outcome))
-            throw *fault;
-        return std::get<Backplane>(outcome);
-    } catch (const ConfigFault& fault) {
-        report_refusal(*file, fault);
-        return Backplane{};
-    }
+    return checked_backplane(*file);
 }
 
 } // namespace pacsdk

@@ -68,13 +68,16 @@ struct Module {
 struct Backplane {
     std::array<Module, slot_count> slots{};
     std::vector<LinkSettings> links;
+    // Why the backplane file was refused, as "FILE:LINE: KEY: WHAT"; empty when it was not.
+    std::string refusal;
 
     // Null for an empty slot or a slot number outside the backplane.
     const Module* module_in(int slot) const;
 };
 
 // The backplane that a new port sees: the configured one, or the simulated one without a
-// configuration. A refused configuration gives a backplane with every slot empty.
+// configuration. A refused configuration gives a backplane with every slot empty, and its
+// refusal is written to standard error once for each change of the file.
 Backplane load_backplane();
 
 Backplane simulated_backplane();

@@ -1,11 +1,10 @@
 #include "backplane_file.h"
+#include "backplane_text.h"
 #include "config_values.h"
 #include "slot_settings.h"
 #include "toml_parser_workarounds.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 namespace pacsdk
 {
@@ -13,14 +12,33 @@ namespace pacsdk
 namespace
 {
 
+// The parser's description on one line, naming a key defined twice as the file writes it.
+std::string description_of(const toml::parse_error& error, std::string_view input)
+{
+    std::string what(error.description());
+    std::replace(what.begin(), what.end(), '\n', ' ');
+    const size_t quote = what.find('\'');
+    const size_t end_quote = what.rfind('\'');
+    if (what.find("cannot redefine existing") == std::string::npos || quote == end_quote)
+        return what;
+    const std::string key =
+        key_written_at(input, error.source().begin.line, error.source().begin.column);
+    if (!key.empty())
+        what.replace(quote + 1, end_quote - quote - 1, key);
+    return what;
+}
+
 toml::table parse(std::string_view text, const std::string& file)
 {
+    const std::string input = non_ascii_replaced(text);
+    if (const uint32_t line = line_with_too_many_key_parts(input))
+        throw ConfigFault{line, "",
+                          "a key or table name of more than " + std::to_string(max_key_parts) +
+                              " dotted parts"};
     try {
-        return toml::parse(non_ascii_replaced(text), file);
+        return toml::parse(input, file);
     } catch (const toml::parse_error& error) {
-        std::string what(error.description());
-        std::replace(what.begin(), what.end(), '\n', ' ');
-        throw ConfigFault{error.source().begin.line, "", what};
+        throw ConfigFault{error.source().begin.line, "", description_of(error, input)};
     }
 }
 
@@ -53,18 +71,6 @@ void read_slots(const Setting& setting, Backplane& backplane)
 }
 
 } // namespace
-
-std::string read_backplane_text(const std::string& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw ConfigFault{0, "", "the file cannot be read"};
-    // An empty file is a backplane with every slot empty, not a fault.
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad())
-        throw ConfigFault{0, "", "the file cannot be read"};
-    return text;
-}
 
 Backplane read_backplane_file(const std::string& file)
 {

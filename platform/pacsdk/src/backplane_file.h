@@ -19,7 +19,6 @@ struct ConfigFault {
 };
 
 // Each throws ConfigFault; `file` names the file in the fault.
-std::string read_backplane_text(const std::string& file);
 Backplane parse_backplane_text(std::string_view text, const std::string& file);
 Backplane read_backplane_file(const std::string& file);
 

@@ -62,13 +62,16 @@ double number_of(const Setting& setting)
     return *value;
 }
 
-std::string text_of(const Setting& setting)
+std::string text_of(const Setting& setting, std::size_t longest)
 {
     const std::optional<std::string> value = setting.node.value_exact<std::string>();
     if (!value || value->empty())
         refuse(setting, "must be a non-empty string");
     if (std::any_of(value->begin(), value->end(), [](char c) { return c & 0x80; }))
         refuse(setting, "must be ASCII text");
+    if (value->size() > longest)
+        refuse(setting, std::to_string(value->size()) + " characters, more than the " +
+                            std::to_string(longest) + " it may have");
     return *value;
 }
 

@@ -34,6 +34,10 @@ struct Key {
     void (*read)(const Setting& setting, Draft& draft);
 };
 
+// A host name has at most 253 characters in the DNS; a serial device's path is short.
+constexpr std::size_t max_host_length = 253;
+constexpr std::size_t max_device_length = 255;
+
 int as_int(int64_t value)
 {
     return static_cast<int>(value);
@@ -85,10 +89,12 @@ constexpr auto keys = std::to_array<Key>({
      [](const Setting& s, Draft& d) {
          d.module.modbus.timeout_ms = as_int(integer_in(s, 1, 60000));
      }},
-    {"host", by_tcp, by_tcp, [](const Setting& s, Draft& d) { d.link.host = text_of(s); }},
+    {"host", by_tcp, by_tcp,
+     [](const Setting& s, Draft& d) { d.link.host = text_of(s, max_host_length); }},
     {"port", by_tcp, by_none,
      [](const Setting& s, Draft& d) { d.link.port = as_int(integer_in(s, 1, 65535)); }},
-    {"device", by_rtu, by_rtu, [](const Setting& s, Draft& d) { d.link.device = text_of(s); }},
+    {"device", by_rtu, by_rtu,
+     [](const Setting& s, Draft& d) { d.link.device = text_of(s, max_device_length); }},
     {"baud", by_rtu, by_none,
      [](const Setting& s, Draft& d) {
          d.link.baud =
@@ -112,8 +118,10 @@ Setting setting_in(const toml::table& settings, std::string_view name, const std
 
 unsigned read_transport(const toml::table& settings, const std::string& slot)
 {
-    const std::string name =
-        choice_of(setting_in(settings, "transport", slot), {"simulator", "tcp", "rtu"});
+    const Setting transport = setting_in(settings, "transport", slot);
+    if (!settings.contains("transport"))
+        refuse(transport, "missing, a slot needs it");
+    const std::string name = choice_of(transport, {"simulator", "tcp", "rtu"});
     return name == "simulator" ? by_simulator : name == "tcp" ? by_tcp : by_rtu;
 }
 

@@ -1,5 +1,7 @@
 #include "toml_parser_workarounds.h"
 
+#include <algorithm>
+
 namespace pacsdk
 {
 
@@ -7,6 +9,7 @@ namespace
 {
 
 constexpr std::string_view replacement = "\xEF\xBF\xBD";
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
 // The length of the well-formed UTF-8 sequence of more than one byte at `at`, or 0: no
 // overlong forms, no surrogates, nothing past U+10FFFF.
@@ -45,17 +48,17 @@ size_t sequence_length(std::string_view text, size_t at)
 
 std::string non_ascii_replaced(std::string_view text)
 {
+    if (text.starts_with(byte_order_mark))
+        text.remove_prefix(byte_order_mark.size());
     std::string replaced;
     replaced.reserve(text.size());
     for (size_t at = 0; at < text.size();) {
-        const size_t length =
-            static_cast<unsigned char>(text[at]) < 0x80 ? 0 : sequence_length(text, at);
-        if (length == 0) {
+        if (static_cast<unsigned char>(text[at]) < 0x80) {
             replaced += text[at++];
             continue;
         }
         replaced += replacement;
-        at += length;
+        at += std::max<size_t>(1, sequence_length(text, at));
     }
     return replaced;
 }

@@ -1,0 +1,217 @@
+// What the library does with whatever is at the backplane file's path: a regular file of a
+// sane size is read, anything else is refused with its reason, and nothing makes it wait,
+// crash or fall back to the simulator.
+#include "PACSDK.h"
+#include "backplane_file.h"
+#include "file_access.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+const std::string suffix = "; backplane configuration refused, every read fails\n";
+const std::string simulated_slot = "[slot.0]\ntransport = \"simulator\"\nchannels = 8\n";
+
+struct Kind {
+    const char* what;
+    std::function<std::string(const TemporaryFolder&)> made; // the path to name
+    std::string refusal; // what follows the path in the line; empty: the file is accepted
+};
+
+std::string written(const TemporaryFolder& folder, const std::string& text)
+{
+    write_file(folder.file("backplane.toml"), text);
+    return folder.file("backplane.toml");
+}
+
+std::string fifo(const TemporaryFolder& folder)
+{
+    std::string path = folder.file("backplane.toml");
+    if (mkfifo(path.c_str(), 0600) != 0)
+        throw std::runtime_error("mkfifo failed");
+    return path;
+}
+
+std::string dangling_link(const TemporaryFolder& folder)
+{
+    std::string path = folder.file("backplane.toml");
+    if (symlink(folder.file("gone.toml").c_str(), path.c_str()) != 0)
+        throw std::runtime_error("symlink failed");
+    return path;
+}
+
+std::string unreadable(const TemporaryFolder& folder)
+{
+    std::string path = written(folder, simulated_slot);
+    chmod(path.c_str(), 0);
+    return path;
+}
+
+std::string padded_to(std::size_t size)
+{
+    std::string text = simulated_slot + "#";
+    text.append(size - text.size() - 1, 'x');
+    return text + "\n";
+}
+
+// 150,000 parts overflowed the parser's stack; a line in front shows that the line is named.
+std::string deep_table_name()
+{
+    std::string name = "a";
+    for (int part = 1; part < 150000; ++part)
+        name += ".a";
+    return "# nested\n[" + name + "]\n";
+}
+
+const std::vector<Kind> kinds = {
+    {"a FIFO with no writer", fifo, ": is a FIFO, not a regular file"},
+    {"a character device", [](const TemporaryFolder&) { return std::string("/dev/zero"); },
+     ": is a character device, not a regular file"},
+    {"a directory", [](const TemporaryFolder& folder) { return folder.path(); },
+     ": is a directory, not a regular file"},
+    {"a dangling link", dangling_link, ": cannot be opened: No such file or directory"},
+    {"a file this user may not read", unreadable, ": cannot be opened: Permission denied"},
+    {"one byte over 1 MiB",
+     [](const TemporaryFolder& folder) { return written(folder, padded_to((1 << 20) + 1)); },
+     ": is 1048577 bytes, more than the 1 MiB a backplane file may hold"},
+    {"exactly 1 MiB",
+     [](const TemporaryFolder& folder) { return written(folder, padded_to(1 << 20)); }, ""},
+    {"a table name of 150,000 parts",
+     [](const TemporaryFolder& folder) { return written(folder, deep_table_name()); },
+     ":2: a key or table name of more than 64 dotted parts"},
+    {"a key of 65 parts",
+     [](const TemporaryFolder& folder) {
+         std::string key = "a";
+         for (int part = 1; part < 65; ++part)
+             key += ".a";
+         return written(folder, simulated_slot + key + " = 1\n");
+     },
+     ":4: a key or table name of more than 64 dotted parts"},
+    {"a UTF-8 byte-order mark",
+     [](const TemporaryFolder& folder) { return written(folder, "\xEF\xBB\xBF" + simulated_slot); },
+     ""},
+    {"a link to a good file",
+     [](const TemporaryFolder& folder) {
+         write_file(folder.file("real.toml"), simulated_slot);
+         symlink(folder.file("real.toml").c_str(), folder.file("backplane.toml").c_str());
+         return folder.file("backplane.toml");
+     },
+     ""},
+};
+
+std::string refusal_line(const std::string& path, const std::string& refusal)
+{
+    return "pacsdk: " + path + refusal + suffix;
+}
+
+std::string read_line(const std::string& path, const std::string& refusal)
+{
+    return "pacsdk: slot 0: backplane configuration refused (" + path + refusal + ")\n";
+}
+
+struct Opened {
+    HANDLE port = nullptr;
+    std::string message;
+};
+
+// A port opened on the file at `path`, as a user without privileges opens it.
+Opened opened_on(const std::string& path)
+{
+    setenv("PACSDK_CONFIG", path.c_str(), 1);
+    const PermissionsApply as_a_user;
+    Opened opened;
+    opened.message = standard_error_of([&] { opened.port = uart_Open(""); });
+    unsetenv("PACSDK_CONFIG");
+    return opened;
+}
+
+} // namespace
+
+TEST(BackplaneReading, EachKindOfFileIsReadOrRefusedWithItsReason)
+{
+    for (const Kind& kind : kinds) {
+        const TemporaryFolder folder;
+        const std::string path = kind.made(folder);
+        const Opened opened = opened_on(path);
+        float value = 0.0f;
+        std::string read_message;
+        const bool read = [&] {
+            bool done = false;
+            read_message =
+                standard_error_of([&] { done = pac_ReadAI(opened.port, 0, 0, 8, &value); });
+            return done;
+        }();
+        uart_Close(opened.port);
+        if (kind.refusal.empty()) {
+            EXPECT_EQ(opened.message, "") << kind.what;
+            EXPECT_TRUE(read) << kind.what;
+            EXPECT_EQ(value, -5.0f) << kind.what;
+            continue;
+        }
+        EXPECT_EQ(opened.message, refusal_line(path, kind.refusal)) << kind.what;
+        EXPECT_FALSE(read) << kind.what;
+        EXPECT_EQ(read_message, read_line(path, kind.refusal)) << kind.what;
+    }
+}
+
+// The README's examples of a file that cannot be used at all are the lines of the table above.
+TEST(BackplaneReading, TheReadmeShowsOnlyRefusalsOfTheTable)
+{
+    const std::vector<std::string> examples =
+        readme_examples(PACSDK_README, "pacsdk: /etc/pacsdk/backplane.toml");
+    EXPECT_FALSE(examples.empty());
+    for (const std::string& example : examples)
+        EXPECT_TRUE(std::any_of(kinds.begin(), kinds.end(),
+                                [&](const Kind& kind) { return kind.refusal == example; }))
+            << "no kind of file gives: " << example;
+}
+
+// The line for a refused file comes once for each change of the file; in between, only each
+// failed read says why it failed.
+TEST(BackplaneReading, ARefusalIsReportedOncePerChangeOfTheFile)
+{
+    const TemporaryFolder folder;
+    const std::string path = written(folder, "[slot.9]\n");
+    const std::string unknown_slot = ": slot.9: unknown slot; slots are numbered 0 to 7";
+    EXPECT_EQ(opened_on(path).message, refusal_line(path, ":1" + unknown_slot));
+    const Opened again = opened_on(path);
+    EXPECT_EQ(again.message, "");
+    float value = 0.0f;
+    EXPECT_EQ(standard_error_of([&] { pac_ReadAI(again.port, 0, 0, 8, &value); }),
+              read_line(path, ":1" + unknown_slot));
+    uart_Close(again.port);
+
+    write_file(path, "\n[slot.9]\n");
+    EXPECT_EQ(opened_on(path).message, refusal_line(path, ":2" + unknown_slot));
+    write_file(path, simulated_slot);
+    const Opened mended = opened_on(path);
+    EXPECT_EQ(mended.message, "");
+    EXPECT_TRUE(pac_ReadAI(mended.port, 0, 0, 8, &value));
+    uart_Close(mended.port);
+}
+
+// A file replaced by a rename, as the README asks, counts from the next open.
+TEST(BackplaneReading, AFileReplacedByARenameCountsFromTheNextOpen)
+{
+    const TemporaryFolder folder;
+    const std::string path = written(folder, simulated_slot);
+    const Opened before = opened_on(path);
+    float value = 0.0f;
+    EXPECT_TRUE(pac_ReadAI(before.port, 0, 0, 8, &value));
+    uart_Close(before.port);
+
+    write_file(folder.file("new.toml"), "[slot.3]\ntransport = \"simulator\"\nchannels = 2\n");
+    ASSERT_EQ(rename(folder.file("new.toml").c_str(), path.c_str()), 0);
+    const Opened after = opened_on(path);
+    EXPECT_FALSE(pac_ReadAI(after.port, 0, 0, 8, &value));
+    EXPECT_TRUE(pac_ReadAI(after.port, 3, 1, 2, &value));
+    uart_Close(after.port);
+}
