@@ -1,8 +1,10 @@
 // Any file as the backplane file: it is refused with a fault, or every module it gives can
-// be read with one request, is addressed to a real unit and register range, and names a link
-// that exists. Nothing else may come out, an exception least of all.
+// be read with one request, is addressed to a real unit and register range, scales every raw
+// value to a finite float, and names a link that exists. Nothing else may come out, an exception
+// least of all.
 #include "backend.h"
 #include "backplane_file.h"
+#include "value_format.h"
 
 #include <cmath>
 #include <cstdint>
@@ -40,6 +42,7 @@ void checkModbus(const pacsdk::Module& module, const pacsdk::Backplane& backplan
     require(address.first_register >= 0 && address.first_register + registers <= 65536);
     require(address.timeout_ms >= 1 && address.timeout_ms <= 60000);
     require(std::isfinite(address.scaling.scale) && std::isfinite(address.scaling.offset));
+    require(!pacsdk::raw_value_beyond_float_range(address.format, address.scaling));
 }
 
 void checkBackplane(const pacsdk::Backplane& backplane)
