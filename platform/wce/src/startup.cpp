@@ -2,11 +2,13 @@
 #include <wce/startup.h>
 
 #include "icon.h"
+#include "qt_messages.h"
 #include "system_font.h"
 #include "window.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <clocale>
 #include <pwd.h>
 #include <unistd.h>
@@ -48,7 +50,9 @@ void WceStartup(int* argc, char** argv)
     const QString defaultRuntimeFolder = qtDefaultRuntimeFolder();
     const bool qtMayMakeRuntimeFolder =
         !qEnvironmentVariableIsSet("XDG_RUNTIME_DIR") && !QDir(defaultRuntimeFolder).exists();
+    wce::startQtMessageFilter(QFileInfo(QString::fromLocal8Bit(argv[0])).fileName());
     application() = new QApplication(*argc, argv);
+    wce::startupEnded();
     if (qtMayMakeRuntimeFolder && QDir(defaultRuntimeFolder).exists())
         runtimeFolderMadeByQt() = defaultRuntimeFolder;
     // Our event loops end when a dialog or box ends, never because a window closed.

@@ -3,8 +3,6 @@
 // TEST_MAIN_STARTS_FRAMEWORK then start the framework as the program does, with the
 // executable's own instance handle: the application name comes from the test program's file
 // name, so that message boxes are captioned and owned as in the program.
-#include "quiet_raise.h"
-
 #include <wce/startup.h>
 
 #ifdef TEST_MAIN_STARTS_FRAMEWORK
@@ -19,7 +17,6 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    quietRaiseWarning();
     testing::InitGoogleTest(&argc, argv);
     int displayArgc = 1;
     WceStartup(&displayArgc, argv);

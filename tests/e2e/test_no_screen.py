@@ -1,0 +1,86 @@
+"""No screen: with no display, a stale one, a framebuffer that is not there, or a Wayland
+session without Qt's Wayland screen, the program prints one line that says which screen it
+could not open and what to set, and exits with 1, never with an abort. Qt's lines that only
+look like faults stay out of its output; every other line of Qt's still reaches it."""
+
+import glob
+import os
+import subprocess
+import tempfile
+import unittest
+
+from session import MORVANE_EXE
+
+SUFFIX = "; set DISPLAY, or QT_QPA_PLATFORM for another screen"
+AUTO_USER = os.path.join(os.path.dirname(MORVANE_EXE), "libmorvane_auto_user.so")
+
+
+def unused_x_display():
+    number = 4093
+    while os.path.exists(f"/tmp/.X11-unix/X{number}") or os.path.exists(f"/tmp/.X{number}-lock"):
+        number += 1
+    return f":{number}"
+
+
+def run(environment, command=None):
+    """Runs the program with only the given screen settings (None unsets one); returns its
+    exit code and the lines of its standard error."""
+    env = {key: value for key, value in os.environ.items()
+           if not key.startswith("QT_") and key not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    env.update(environment)
+    env = {key: value for key, value in env.items() if value is not None}
+    done = subprocess.run(command or [MORVANE_EXE], env=env, stdin=subprocess.DEVNULL,
+                          capture_output=True, timeout=60)
+    return done.returncode, done.stderr.decode(errors="replace").splitlines()
+
+
+class NoScreen(unittest.TestCase):
+    def setUp(self):
+        self.workdir = tempfile.TemporaryDirectory(prefix="morvane-no-screen-")
+        self.addCleanup(self.workdir.cleanup)
+        self.runtime = os.path.join(self.workdir.name, "runtime")
+        os.mkdir(self.runtime, 0o700)
+
+    def expect_one_line(self, environment, failure, command=None):
+        code, lines = run(dict(environment, XDG_RUNTIME_DIR=self.runtime), command)
+        self.assertEqual((code, lines), (1, ["morvane: " + failure + SUFFIX]))
+
+    def test_each_missing_screen_is_one_line_and_exit_1(self):
+        stale = unused_x_display()
+        nowhere = os.path.join(self.workdir.name, "nowhere")
+        cases = [
+            ("no display", {}, "no X display is set (DISPLAY)"),
+            ("a stale X display", {"DISPLAY": stale}, f'cannot open the X display "{stale}"'),
+            ("no framebuffer", {"QT_QPA_PLATFORM": "linuxfb:fb=" + nowhere},
+             'cannot open the screen of Qt\'s "linuxfb" platform'),
+            ("no Wayland compositor", {"QT_QPA_PLATFORM": "wayland", "WAYLAND_DISPLAY": nowhere},
+             f'cannot open the Wayland display "{nowhere}"'),
+        ]
+        for what, environment, failure in cases:
+            with self.subTest(what):
+                self.expect_one_line(environment, failure)
+
+    def test_a_wayland_session_without_qt6_wayland(self):
+        # Qt's Wayland plugins are hidden in a mount namespace of the program's own; the
+        # kernel gives one only to root.
+        plugins = glob.glob("/usr/lib/*/qt6/plugins/platforms/libqwayland*.so")
+        if plugins and os.geteuid() != 0:
+            self.skipTest("hiding the installed Wayland plugins needs root")
+        hide = "".join(f"mount --bind /dev/null {plugin} && " for plugin in plugins)
+        command = ["unshare", "-m", "sh", "-c", hide + 'exec "$0"', MORVANE_EXE]
+        self.expect_one_line({"WAYLAND_DISPLAY": "wayland-0"},
+                             "the Wayland screen needs the package qt6-wayland, "
+                             "and no X display is set (DISPLAY)", command)
+
+    def test_only_lines_that_look_like_faults_are_left_out(self):
+        # Without XDG_RUNTIME_DIR, on a platform that cannot raise windows, with a setting
+        # Qt warns about; a preloaded user works the dialog to its end.
+        code, lines = run({"QT_QPA_PLATFORM": "offscreen", "LD_PRELOAD": AUTO_USER,
+                           "QT_SCALE_FACTOR_ROUNDING_POLICY": "nosuch", "XDG_RUNTIME_DIR": None})
+        self.assertEqual(code, 0)
+        self.assertEqual(len(lines), 1, lines)
+        self.assertTrue(lines[0].startswith("Unknown scale factor rounding policy: nosuch."))
+
+
+if __name__ == "__main__":
+    unittest.main()
