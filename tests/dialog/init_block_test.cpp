@@ -7,6 +7,8 @@
 #include "resources/test_resources.h"
 #include "scripted_user.h"
 
+#include <wce/diagnostics.h>
+
 #include <QApplication>
 #include <QEvent>
 #include <QWidget>
@@ -58,21 +60,26 @@ TEST_F(ResourceSet, WithoutTheInitialisationBlockTheListIsEmpty)
 }
 
 // The dialog cannot be made: DoModal gives -1, nothing is ever shown, and the application's
-// InitInstance ends at once with no main window left. Both run under the scripted user's
-// watchdog with no steps, so a dialog that opens after all fails the test instead of hanging.
-// Whatever was made of the dialog is destroyed, which the sanitized run checks.
+// InitInstance ends at once with no main window left; the window core says why. Both run under the
+// scripted user's watchdog with no steps, so a dialog that opens after all fails the test instead
+// of hanging. Whatever was made of the dialog is destroyed, which the sanitized run checks.
 TEST_F(ResourceSet, AFailingBlockOrNoTemplateOpensNothing)
 {
     struct Case {
         const char* what;
         const unsigned char* begin;
         const unsigned char* end;
+        const char* refusal;
     };
     const Case cases[] = {
-        {"a failing block", wce_test_failing_init_block_begin, wce_test_failing_init_block_end},
-        {"no template", wce_test_init_block_only_begin, wce_test_init_block_only_end},
+        {"a failing block", wce_test_failing_init_block_begin, wce_test_failing_init_block_end,
+         "DialogBoxIndirectParamW: the dialog procedure ended the dialog with -1 while it "
+         "initialised"},
+        {"no template", wce_test_init_block_only_begin, wce_test_init_block_only_end,
+         "FindResourceW: no resource of type 5 named 102"},
         {"a control of an unknown class", wce_test_unknown_control_class_begin,
-         wce_test_unknown_control_class_end},
+         wce_test_unknown_control_class_end,
+         "DialogBoxIndirectParamW: control 1002 is of the unknown class \"NoSuchClass\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -83,6 +90,7 @@ TEST_F(ResourceSet, AFailingBlockOrNoTemplateOpensNothing)
             CAiReadDlg dlg;
             EXPECT_EQ(runModal(dlg, {}), -1);
             EXPECT_EQ(dlg.m_hWnd, nullptr);
+            EXPECT_STREQ(WceLastRefusal(), c.refusal);
         }
         runScripted([] { EXPECT_FALSE(theApp.InitInstance()); }, {});
         EXPECT_EQ(theApp.m_pMainWnd, nullptr);

@@ -5,9 +5,9 @@
 #include "dialog_test.h"
 #include "journal.h"
 #include "message_spy.h"
+#include "output_capture.h"
 #include "pacsdk_stand_in.h"
 #include "scripted_user.h"
-#include "stdout_capture.h"
 
 #include <map>
 
@@ -97,7 +97,7 @@ TEST_F(CallOrder, EachPathOpensFirstAndClosesLast)
         startCase();
         pacsdkScript().readSucceeds = c.readSucceeds;
         pacsdkScript().openGivesNull = c.openGivesNull;
-        reads::StdoutCapture output;
+        capture::OutputCapture output(stdout);
         CAiReadDlg dlg;
         std::vector<Step> steps = {step("click", [&] {
             noteControlMessages(dlg.m_hWnd);
@@ -114,7 +114,7 @@ TEST_F(CallOrder, EachPathOpensFirstAndClosesLast)
 // Every command has a port of its own, closed before the next command opens one.
 TEST_F(CallOrder, NoPortOutlivesItsCommand)
 {
-    reads::StdoutCapture output;
+    capture::OutputCapture output(stdout);
     CAiReadDlg dlg;
     runModal(dlg, {step("read three times",
                         [&] {

@@ -3,9 +3,9 @@
 #include "AiReadDlg.h"
 #include "dialog_test.h"
 #include "journal.h"
+#include "output_capture.h"
 #include "pacsdk_stand_in.h"
 #include "scripted_user.h"
-#include "stdout_capture.h"
 
 #include <string>
 
@@ -13,7 +13,7 @@ namespace
 {
 
 using namespace harness;
-using reads::StdoutCapture;
+using capture::OutputCapture;
 
 class ReadAiAll : public DialogTest
 {
@@ -56,7 +56,7 @@ TEST_F(ReadAiAll, WritesThirtyTwoChannelLinesAndTheCount)
         std::string seenOnReturn;
         CAiReadDlg dlg;
         {
-            StdoutCapture output;
+            OutputCapture output(stdout);
             runModal(dlg, {step("read all", [&] {
                          if (c.emptyFields) {
                              typeInto(dlg.m_hWnd, IDC_CHANNEL, "");
@@ -78,7 +78,7 @@ TEST_F(ReadAiAll, FailureWritesNothing)
     pacsdkScript().readSucceeds = false;
     pacsdkScript().channelValues = {1.0f, 2.0f};
     pacsdkScript().channelCount = 2;
-    StdoutCapture output;
+    OutputCapture output(stdout);
     CAiReadDlg dlg;
     runModal(dlg, {step("read all", [&] { click(controlWidget(dlg.m_hWnd, IDC_READ_AI_ALL)); }),
                    onMessageBox("dismiss", dismissWithOk),

@@ -3,8 +3,8 @@
 #include "AiReadDlg.h"
 #include "dialog_test.h"
 #include "journal.h"
+#include "output_capture.h"
 #include "scripted_user.h"
-#include "stdout_capture.h"
 
 #include <functional>
 
@@ -42,7 +42,7 @@ TEST_F(Selection, BothCommandsPassTheSelectionIndex)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         startCase();
-        reads::StdoutCapture output;
+        capture::OutputCapture output(stdout);
         CAiReadDlg dlg;
         runModal(dlg, {step("select, then read both ways", [&] {
                      c.select(dlg.m_hWnd);

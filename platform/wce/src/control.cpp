@@ -6,6 +6,8 @@
 #include "static_text.h"
 
 #include <QWidget>
+#include <algorithm>
+#include <iterator>
 
 namespace wce
 {
@@ -60,6 +62,13 @@ Control::Control(DWORD style, DWORD exStyle, int id, Window* parent, QWidget* wi
 Control::~Control()
 {
     delete m_widget;
+}
+
+bool Control::isKnownClass(WORD classAtom, const QString& className)
+{
+    return std::any_of(
+        std::begin(predefinedClasses), std::end(predefinedClasses),
+        [&](const ClassEntry& entry) { return matches(entry, classAtom, className); });
 }
 
 Control* Control::create(WORD classAtom, const QString& className, DWORD style, DWORD exStyle,

@@ -20,6 +20,7 @@ public:
     // class is unknown, as creating a window of an unregistered class fails.
     static Control* create(WORD classAtom, const QString& className, DWORD style, DWORD exStyle,
                            int id, Window* parent, const QString& text);
+    static bool isKnownClass(WORD classAtom, const QString& className);
 
 private:
     QWidget* m_widget;

@@ -4,6 +4,9 @@
 // transparent. Newer icons may hold a PNG file instead.
 #include "icon.h"
 
+#include "module.h"
+#include "refusal.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -168,9 +171,9 @@ QImage decodeImage(const uint8_t* data, size_t size)
 
 QImage loadImage(HINSTANCE instance, WORD id)
 {
-    HRSRC resource = FindResourceW(instance, MAKEINTRESOURCEW(id), RT_ICON);
-    const auto* data = static_cast<const uint8_t*>(LockResource(LoadResource(instance, resource)));
-    return data == nullptr ? QImage() : decodeImage(data, SizeofResource(instance, resource));
+    const std::span<const uint8_t> image =
+        wce::resourceBytes(instance, MAKEINTRESOURCEW(id), RT_ICON);
+    return image.empty() ? QImage() : decodeImage(image.data(), image.size());
 }
 
 // A group is a 6-byte header (reserved 0, type 1, count), then 14 bytes per
@@ -204,17 +207,19 @@ IconObject* iconFrom(HICON handle)
 // platform has none.
 HICON LoadIconW(HINSTANCE instance, LPCWSTR name)
 {
-    if (instance == nullptr)
+    if (instance == nullptr) {
+        wce::refuse(__func__, "there are no predefined icons");
         return nullptr;
-    HRSRC resource = FindResourceW(instance, name, RT_GROUP_ICON);
-    const auto* group = static_cast<const uint8_t*>(LockResource(LoadResource(instance, resource)));
-    if (group == nullptr)
+    }
+    const std::span<const uint8_t> group = wce::resourceBytes(instance, name, RT_GROUP_ICON);
+    if (group.empty())
         return nullptr;
-    auto& known = icons()[group];
+    auto& known = icons()[group.data()];
     if (!known) {
-        std::vector<QImage> images = loadGroup(instance, group, SizeofResource(instance, resource));
+        std::vector<QImage> images = loadGroup(instance, group.data(), group.size());
         if (images.empty()) {
-            icons().erase(group);
+            icons().erase(group.data());
+            wce::refuse(__func__, "the icon group has no image that can be read");
             return nullptr;
         }
         known = std::make_unique<IconObject>(IconObject{std::move(images), {}});

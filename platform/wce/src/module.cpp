@@ -1,6 +1,7 @@
 // The module registry: the executable, whose resources the linker placed
 // between two symbols, and the resource sets loaded from memory.
 #include "module.h"
+#include "refusal.h"
 #include "resource_section.h"
 
 #include <wce/resource_module.h>
@@ -58,15 +59,20 @@ HMODULE handleOf(const Module& module)
     return reinterpret_cast<HMODULE>(const_cast<Module*>(&module));
 }
 
-// A null handle names the executable, as in Win32; an unknown one nothing.
-const Module* moduleFrom(HMODULE handle)
+// A null handle names the executable, as in Win32; an unknown one nothing, and the call of
+// the function named is refused.
+const Module* moduleFrom(HMODULE handle, const char* function)
 {
     auto& all = modules();
     if (handle == nullptr)
         return &all.front();
     auto found = std::find_if(all.begin(), all.end(),
                               [&](const Module& module) { return handleOf(module) == handle; });
-    return found == all.end() ? nullptr : &*found;
+    if (found == all.end()) {
+        wce::refuse(function, "no such module");
+        return nullptr;
+    }
+    return &*found;
 }
 
 std::optional<uint16_t> decimalNumber(std::u16string_view text)
@@ -95,11 +101,23 @@ wce::ResourceId resourceIdFrom(LPCWSTR nameOrNumber)
     return {0, std::u16string(text)};
 }
 
-HRSRC findEntry(HMODULE handle, LPCWSTR type, LPCWSTR name, std::optional<WORD> language)
+std::string describe(LPCWSTR nameOrNumber)
 {
-    const Module* module = moduleFrom(handle);
-    if (module == nullptr || type == nullptr || name == nullptr)
+    if (IS_INTRESOURCE(nameOrNumber))
+        return std::to_string(LOWORD(nameOrNumber));
+    return '"' + QString::fromUtf16(nameOrNumber).toStdString() + '"';
+}
+
+HRSRC findEntry(HMODULE handle, LPCWSTR type, LPCWSTR name, std::optional<WORD> language,
+                const char* function)
+{
+    const Module* module = moduleFrom(handle, function);
+    if (module == nullptr)
         return nullptr;
+    if (type == nullptr || name == nullptr) {
+        wce::refuse(function, "no type or no name");
+        return nullptr;
+    }
     const wce::ResourceId wantedType = resourceIdFrom(type);
     const wce::ResourceId wantedName = resourceIdFrom(name);
     for (const wce::ResourceEntry& entry : module->entries) {
@@ -108,18 +126,24 @@ HRSRC findEntry(HMODULE handle, LPCWSTR type, LPCWSTR name, std::optional<WORD> 
             (!language || entry.language == *language))
             return reinterpret_cast<HRSRC>(const_cast<wce::ResourceEntry*>(&entry));
     }
+    wce::refuse(function, "no resource of type " + describe(type) + " named " + describe(name));
     return nullptr;
 }
 
-const wce::ResourceEntry* entryFrom(HMODULE handle, HRSRC resource)
+const wce::ResourceEntry* entryFrom(HMODULE handle, HRSRC resource, const char* function)
 {
-    const Module* module = moduleFrom(handle);
-    if (module == nullptr || resource == nullptr)
+    const Module* module = moduleFrom(handle, function);
+    if (module == nullptr)
         return nullptr;
+    if (resource == nullptr) {
+        wce::refuse(function, "no resource");
+        return nullptr;
+    }
     for (const wce::ResourceEntry& entry : module->entries) {
         if (reinterpret_cast<HRSRC>(const_cast<wce::ResourceEntry*>(&entry)) == resource)
             return &entry;
     }
+    wce::refuse(function, "no such resource in the module");
     return nullptr;
 }
 
@@ -140,9 +164,14 @@ std::string executablePath()
 
 } // namespace
 
+// The executable is the only module with a name of its own: it has none.
 HMODULE GetModuleHandleW(LPCWSTR moduleName)
 {
-    return moduleName == nullptr ? handleOf(modules().front()) : nullptr;
+    if (moduleName != nullptr) {
+        wce::refuse(__func__, "no module named " + describe(moduleName));
+        return nullptr;
+    }
+    return handleOf(modules().front());
 }
 
 // Every module lives in the executable's image, so each one's file is the
@@ -150,8 +179,12 @@ HMODULE GetModuleHandleW(LPCWSTR moduleName)
 // terminated, and the result is then size, as Win32 does.
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size)
 {
-    if (moduleFrom(module) == nullptr || fileName == nullptr || size == 0)
+    if (moduleFrom(module, __func__) == nullptr)
         return 0;
+    if (fileName == nullptr || size == 0) {
+        wce::refuse(__func__, "no buffer");
+        return 0;
+    }
     // Linux file names are bytes; ones that are not UTF-8 come out as U+FFFD.
     const std::u16string path = QString::fromUtf8(executablePath()).toStdU16String();
     const size_t copied = std::min<size_t>(path.size(), size - 1);
@@ -172,29 +205,38 @@ HMODULE WceLoadResourceModule(const void* section, size_t size)
 
 HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type)
 {
-    return findEntry(module, type, name, std::nullopt);
+    return findEntry(module, type, name, std::nullopt, __func__);
 }
 
 HRSRC FindResourceExW(HMODULE module, LPCWSTR type, LPCWSTR name, WORD language)
 {
-    return findEntry(module, type, name, language);
+    return findEntry(module, type, name, language, __func__);
 }
 
 HGLOBAL LoadResource(HMODULE module, HRSRC resource)
 {
-    const wce::ResourceEntry* entry = entryFrom(module, resource);
+    const wce::ResourceEntry* entry = entryFrom(module, resource, __func__);
     return entry == nullptr ? nullptr : const_cast<uint8_t*>(entry->data);
 }
 
 DWORD SizeofResource(HMODULE module, HRSRC resource)
 {
-    const wce::ResourceEntry* entry = entryFrom(module, resource);
+    const wce::ResourceEntry* entry = entryFrom(module, resource, __func__);
     return entry == nullptr ? 0 : static_cast<DWORD>(entry->size);
 }
 
 LPVOID LockResource(HGLOBAL resourceData)
 {
     return resourceData;
+}
+
+std::span<const uint8_t> wce::resourceBytes(HMODULE module, LPCWSTR name, LPCWSTR type)
+{
+    const HRSRC found = FindResourceW(module, name, type);
+    if (found == nullptr)
+        return {};
+    const wce::ResourceEntry* entry = entryFrom(module, found, "FindResourceW");
+    return entry == nullptr ? std::span<const uint8_t>() : std::span(entry->data, entry->size);
 }
 
 size_t wce::wceResourceExtent(const void* p)

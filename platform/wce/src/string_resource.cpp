@@ -1,11 +1,15 @@
 // String tables: each RT_STRING resource holds a block of 16 strings, block n
 // the IDs 16 (n - 1) to 16 n - 1, each string a 16-bit length and that many
 // UTF-16 units without a terminator.
+#include "module.h"
+#include "refusal.h"
+
 #include <windows.h>
 
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace
@@ -30,11 +34,11 @@ std::optional<std::u16string_view> stringAt(const uint8_t* block, size_t size, U
 
 std::u16string_view findString(HINSTANCE instance, UINT id)
 {
-    HRSRC resource = FindResourceW(instance, MAKEINTRESOURCEW((id >> 4) + 1), RT_STRING);
-    const auto* block = static_cast<const uint8_t*>(LockResource(LoadResource(instance, resource)));
-    if (block == nullptr)
+    const std::span<const uint8_t> block =
+        wce::resourceBytes(instance, MAKEINTRESOURCEW((id >> 4) + 1), RT_STRING);
+    if (block.empty())
         return {};
-    return stringAt(block, SizeofResource(instance, resource), id & 15).value_or(u"");
+    return stringAt(block.data(), block.size(), id & 15).value_or(u"");
 }
 
 } // namespace
@@ -43,9 +47,13 @@ std::u16string_view findString(HINSTANCE instance, UINT id)
 // itself, stored in the buffer, and its length.
 int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int bufferMax)
 {
-    if (buffer == nullptr || bufferMax < 0)
+    if (buffer == nullptr || bufferMax < 0) {
+        wce::refuse(__func__, "no buffer");
         return 0;
+    }
     const std::u16string_view text = findString(instance, id);
+    if (text.empty())
+        wce::refuse(__func__, "no string " + std::to_string(id));
     if (bufferMax == 0) {
         const WCHAR* start = text.data();
         std::memcpy(buffer, &start, sizeof start);

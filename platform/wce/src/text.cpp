@@ -1,5 +1,7 @@
 // Text conversions. The ANSI code page here is ISO 8859-1: every character up
 // to U+00FF has the one-byte form of its own value, all others have none.
+#include "refusal.h"
+
 #include <windows.h>
 
 #include <cstring>
@@ -41,14 +43,18 @@ size_t wcstombs(char* narrow, const WCHAR* wide, size_t narrowMax)
 
 int MultiByteToWideChar(UINT, DWORD, LPCSTR narrow, int narrowLength, LPWSTR wide, int wideSize)
 {
-    if (!narrow)
+    if (!narrow) {
+        wce::refuse(__func__, "no text");
         return 0;
+    }
     const size_t length =
         narrowLength < 0 ? std::strlen(narrow) + 1 : static_cast<size_t>(narrowLength);
     if (wideSize == 0)
         return static_cast<int>(length);
-    if (!wide || static_cast<size_t>(wideSize) < length)
+    if (!wide || static_cast<size_t>(wideSize) < length) {
+        wce::refuse(__func__, "the buffer is too small");
         return 0;
+    }
     for (size_t i = 0; i < length; ++i)
         wide[i] = static_cast<unsigned char>(narrow[i]);
     return static_cast<int>(length);

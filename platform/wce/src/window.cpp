@@ -1,5 +1,7 @@
 #include "window.h"
 
+#include "refusal.h"
+
 #include <QVariant>
 #include <QWidget>
 #include <algorithm>
@@ -42,6 +44,14 @@ Window* Window::fromHandle(HWND handle)
 {
     auto* window = reinterpret_cast<Window*>(handle);
     return liveWindows().contains(window) ? window : nullptr;
+}
+
+Window* windowOf(HWND handle, const char* function)
+{
+    Window* window = Window::fromHandle(handle);
+    if (!window)
+        refuse(function, "no such window");
+    return window;
 }
 
 void Window::bindWidget(QWidget* widget)

@@ -69,4 +69,8 @@ private:
     bool m_destroying = false;
 };
 
+// The live window of a handle; for a stale or made-up one, null after refusing the call
+// of the function named.
+Window* windowOf(HWND handle, const char* function);
+
 } // namespace wce
