@@ -2,6 +2,7 @@
 // the window core's resource functions.
 #include "resource.h"
 
+#include <wce/byte_reader.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -31,48 +32,17 @@ Resource findResource(LPCWSTR type, int id, WORD language)
             SizeofResource(module, found)};
 }
 
-// Reads little-endian fields and strings in order, failing the test instead
-// of reading past the end.
-class Cursor
+wce::ByteReader readerOf(Resource resource)
 {
-public:
-    explicit Cursor(Resource resource) : r_(resource) {}
-
-    size_t offset() const { return offset_; }
-    bool atEnd() const { return offset_ == r_.size; }
-
-    template <typename T> T read()
-    {
-        T value{};
-        EXPECT_LE(offset_ + sizeof(T), r_.size);
-        if (offset_ + sizeof(T) <= r_.size)
-            std::memcpy(&value, r_.data + offset_, sizeof(T));
-        offset_ += sizeof(T);
-        return value;
-    }
-
-    std::u16string readString()
-    {
-        std::u16string text;
-        for (char16_t c = read<char16_t>(); c != 0 && offset_ <= r_.size; c = read<char16_t>())
-            text.push_back(c);
-        return text;
-    }
-
-    void alignTo4() { offset_ = (offset_ + 3) & ~size_t{3}; }
-    void seek(size_t offset) { offset_ = offset; }
-
-private:
-    Resource r_;
-    size_t offset_ = 0;
-};
+    return {resource.data, resource.size};
+}
 
 TEST(ProgramResources, DialogTemplateHeader)
 {
     const Resource dialog = findResource(RT_DIALOG, IDD_MAIN_DIALOG, kEnglishUs);
     ASSERT_NE(dialog.data, nullptr);
     EXPECT_EQ(dialog.size, 476u);
-    Cursor in(dialog);
+    wce::ByteReader in = readerOf(dialog);
     EXPECT_EQ(in.read<DWORD>(), 0x90C800C0u);
     EXPECT_EQ(in.read<DWORD>(), 0x80040000u);
     EXPECT_EQ(in.read<WORD>(), 10);
@@ -85,6 +55,7 @@ TEST(ProgramResources, DialogTemplateHeader)
     EXPECT_EQ(in.readString(), u"morvane");
     EXPECT_EQ(in.read<WORD>(), 8) << "point size";
     EXPECT_EQ(in.readString(), u"System");
+    EXPECT_TRUE(in.ok());
 }
 
 struct ControlTemplate {
@@ -110,7 +81,7 @@ void PrintTo(const ControlTemplate& c, std::ostream* os)
 
 // Each control: DLGITEMTEMPLATE on a four-byte boundary, the class as 0xFFFF
 // and an atom, the text, then a word of creation data that must be zero.
-ControlTemplate readControl(Cursor& in)
+ControlTemplate readControl(wce::ByteReader& in)
 {
     in.alignTo4();
     ControlTemplate control{};
@@ -145,7 +116,7 @@ TEST(ProgramResources, DialogTemplateControlsInTabAndZOrder)
     };
     const Resource dialog = findResource(RT_DIALOG, IDD_MAIN_DIALOG, kEnglishUs);
     ASSERT_NE(dialog.data, nullptr);
-    Cursor in(dialog);
+    wce::ByteReader in = readerOf(dialog);
     in.seek(18);
     for (int i = 0; i < 2; ++i)
         in.read<WORD>();
@@ -156,7 +127,8 @@ TEST(ProgramResources, DialogTemplateControlsInTabAndZOrder)
     for (size_t i = 0; i < expected.size(); ++i)
         controls.push_back(readControl(in));
     EXPECT_EQ(controls, expected);
-    EXPECT_TRUE(in.atEnd()) << "the last control ends the template";
+    EXPECT_TRUE(in.ok());
+    EXPECT_EQ(in.remaining(), 0u) << "the last control ends the template";
 }
 
 TEST(ProgramResources, SlotListInitialisationBlock)
@@ -164,7 +136,7 @@ TEST(ProgramResources, SlotListInitialisationBlock)
     const Resource block = findResource(RT_DLGINIT, IDD_MAIN_DIALOG, kEnglishUs);
     ASSERT_NE(block.data, nullptr);
     ASSERT_EQ(block.size, 98u);
-    Cursor in(block);
+    wce::ByteReader in = readerOf(block);
     for (char16_t digit = u'0'; digit <= u'7'; ++digit) {
         SCOPED_TRACE(static_cast<char>(digit));
         EXPECT_EQ(in.read<WORD>(), IDC_SLOT);
@@ -174,7 +146,8 @@ TEST(ProgramResources, SlotListInitialisationBlock)
         EXPECT_EQ(in.read<char16_t>(), 0);
     }
     EXPECT_EQ(in.read<WORD>(), 0) << "closing control ID";
-    EXPECT_TRUE(in.atEnd());
+    EXPECT_TRUE(in.ok());
+    EXPECT_EQ(in.remaining(), 0u);
     EXPECT_EQ(std::memcmp(block.data + 8, "\x30\x00\x00\x00", 4), 0);
 }
 
@@ -183,7 +156,7 @@ TEST(ProgramResources, IconGroupAndImages)
     const Resource group = findResource(RT_GROUP_ICON, IDR_MAINFRAME, kChineseTaiwan);
     ASSERT_NE(group.data, nullptr);
     EXPECT_EQ(group.size, 6u + 2 * 14);
-    Cursor in(group);
+    wce::ByteReader in = readerOf(group);
     EXPECT_EQ(in.read<WORD>(), 0);
     EXPECT_EQ(in.read<WORD>(), 1) << "icon, not cursor";
     ASSERT_EQ(in.read<WORD>(), 2);
@@ -206,13 +179,14 @@ TEST(ProgramResources, IconGroupAndImages)
         const Resource bitmap = findResource(RT_ICON, image.id, kChineseTaiwan);
         ASSERT_NE(bitmap.data, nullptr);
         EXPECT_EQ(bitmap.size, image.bytes);
-        Cursor dib(bitmap);
+        wce::ByteReader dib = readerOf(bitmap);
         EXPECT_EQ(dib.read<DWORD>(), 40u);
         EXPECT_EQ(dib.read<LONG>(), image.size);
         EXPECT_EQ(dib.read<LONG>(), 2 * image.size) << "colour bitmap and mask";
         EXPECT_EQ(dib.read<WORD>(), 1);
         EXPECT_EQ(dib.read<WORD>(), 4);
         EXPECT_EQ(dib.read<DWORD>(), 0u) << "no compression";
+        EXPECT_TRUE(in.ok() && dib.ok());
     }
 }
 
@@ -224,10 +198,11 @@ TEST(ProgramResources, StandardSixteenColourPalette)
     for (int id : {1, 2}) {
         const Resource bitmap = findResource(RT_ICON, id, kChineseTaiwan);
         ASSERT_NE(bitmap.data, nullptr);
-        Cursor in(bitmap);
+        wce::ByteReader in = readerOf(bitmap);
         in.seek(40);
         for (uint32_t rgb : palette)
             EXPECT_EQ(in.read<DWORD>(), rgb) << "image " << id;
+        EXPECT_TRUE(in.ok());
     }
 }
 
@@ -265,7 +240,7 @@ struct VersionNode {
 
 VersionNode readVersionNode(Resource block, size_t begin)
 {
-    Cursor in(block);
+    wce::ByteReader in = readerOf(block);
     in.seek(begin);
     const size_t end = begin + in.read<WORD>();
     EXPECT_LE(end, block.size);
@@ -283,11 +258,14 @@ VersionNode readVersionNode(Resource block, size_t begin)
         while (!node.text.empty() && node.text.back() == u'\0')
             node.text.pop_back();
     }
-    for (in.alignTo4(); in.offset() < end; in.alignTo4()) {
+    for (in.alignTo4(); in.ok() && in.offset() < end; in.alignTo4()) {
+        const WORD childLength = in.peek<WORD>();
+        if (childLength == 0) {
+            ADD_FAILURE() << "a node of no length at " << in.offset();
+            break;
+        }
         node.children.push_back(readVersionNode(block, in.offset()));
-        Cursor child(block);
-        child.seek(in.offset());
-        in.seek(in.offset() + child.read<WORD>());
+        in.seek(in.offset() + childLength);
     }
     return node;
 }
@@ -299,7 +277,7 @@ TEST(ProgramResources, VersionBlockFixedPart)
     const VersionNode root = readVersionNode(block, 0);
     EXPECT_EQ(root.key, u"VS_VERSION_INFO");
     ASSERT_EQ(root.value.size(), 52u);
-    Cursor fixed(Resource{root.value.data(), root.value.size()});
+    wce::ByteReader fixed(root.value.data(), root.value.size());
     EXPECT_EQ(fixed.read<DWORD>(), 0xFEEF04BDu) << "signature";
     fixed.read<DWORD>();
     EXPECT_EQ(fixed.read<DWORD>(), 0x00010000u) << "file version 1.0";
@@ -313,6 +291,7 @@ TEST(ProgramResources, VersionBlockFixedPart)
     EXPECT_EQ(fixed.read<DWORD>(), 0u) << "subtype";
     EXPECT_EQ(fixed.read<DWORD>(), 0u) << "date";
     EXPECT_EQ(fixed.read<DWORD>(), 0u) << "date";
+    EXPECT_TRUE(fixed.ok());
 }
 
 TEST(ProgramResources, VersionBlockStringsAndTranslation)

@@ -1,6 +1,7 @@
 // Running a dialog-initialisation block: entries of control ID, message,
 // data length and data, sent to the dialog's controls in file order.
 #include <afxwin.h>
+#include <wce/byte_reader.h>
 
 #include <cstring>
 #include <memory>
@@ -30,15 +31,6 @@ UINT translatedMessage(WORD stored)
     }
     return 0;
 }
-
-template <typename T> T readField(const BYTE* at)
-{
-    T value;
-    std::memcpy(&value, at, sizeof(value));
-    return value;
-}
-
-constexpr size_t entryHeaderSize = sizeof(WORD) + sizeof(WORD) + sizeof(DWORD);
 
 // The copy the control reads: the entry's bytes, always followed by a
 // terminating zero so that a block without one cannot be read past. An odd
@@ -71,22 +63,18 @@ BOOL CWnd::ExecuteDlgInit(LPCTSTR lpszResourceName)
 
 BOOL CWnd::ExecuteDlgInit(LPVOID lpResource, DWORD dwSize)
 {
-    const auto* at = static_cast<const BYTE*>(lpResource);
-    size_t left = lpResource ? dwSize : 0;
-    while (left >= sizeof(WORD) && readField<WORD>(at) != 0) {
-        if (left < entryHeaderSize)
+    wce::ByteReader block(static_cast<const BYTE*>(lpResource), dwSize);
+    while (block.remaining() >= sizeof(WORD) && block.peek<WORD>() != 0) {
+        const auto controlId = block.read<WORD>();
+        const UINT message = translatedMessage(block.read<WORD>());
+        const auto length = block.read<DWORD>();
+        const BYTE* data = block.here();
+        // An entry whose header or data runs past the block fails it.
+        block.skip(length);
+        if (!block.ok())
             return FALSE;
-        const WORD controlId = readField<WORD>(at);
-        const UINT message = translatedMessage(readField<WORD>(at + 2));
-        const DWORD length = readField<DWORD>(at + 4);
-        at += entryHeaderSize;
-        left -= entryHeaderSize;
-        if (length > left)
+        if (message && sendEntry(m_hWnd, controlId, message, data, length) == -1)
             return FALSE;
-        if (message && sendEntry(m_hWnd, controlId, message, at, length) == -1)
-            return FALSE;
-        at += length;
-        left -= length;
     }
     return TRUE;
 }

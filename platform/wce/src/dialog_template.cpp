@@ -1,6 +1,6 @@
 #include "dialog_template.h"
 
-#include "byte_reader.h"
+#include "resource_id.h"
 
 namespace wce
 {
@@ -25,10 +25,10 @@ DialogItem readItem(ByteReader& reader)
     item.cx = header.cx;
     item.cy = header.cy;
     item.id = static_cast<short>(header.id);
-    const ResourceId windowClass = reader.readId();
+    const ResourceId windowClass = readResourceId(reader);
     item.classAtom = windowClass.number;
     item.className = toQString(windowClass.name);
-    item.text = toQString(reader.readId().name);
+    item.text = toQString(readResourceId(reader).name);
     reader.skip(reader.read<WORD>());
     return item;
 }
@@ -48,8 +48,8 @@ std::optional<DialogTemplate> parseDialogTemplate(const BYTE* data, size_t size)
     result.y = header.y;
     result.cx = header.cx;
     result.cy = header.cy;
-    reader.readId(); // menu
-    reader.readId(); // window class
+    readResourceId(reader); // menu
+    readResourceId(reader); // window class
     result.caption = toQString(reader.readString());
     if (result.style & DS_SETFONT) {
         result.pointSize = reader.read<WORD>();

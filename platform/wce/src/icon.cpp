@@ -7,6 +7,8 @@
 #include "module.h"
 #include "refusal.h"
 
+#include <wce/byte_reader.h>
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -32,13 +34,6 @@ std::map<const void*, std::unique_ptr<IconObject>>& icons()
     return all;
 }
 
-template <typename T> T readAt(const uint8_t* data, size_t offset)
-{
-    T value;
-    std::memcpy(&value, data + offset, sizeof(T));
-    return value;
-}
-
 struct DibLayout {
     int width = 0;
     int height = 0;
@@ -54,14 +49,18 @@ struct DibLayout {
 
 bool readLayout(const uint8_t* data, size_t size, DibLayout& dib)
 {
-    if (size < 40)
+    wce::ByteReader header(data, size);
+    const auto headerSize = header.read<uint32_t>();
+    const auto width = header.read<int32_t>();
+    const auto doubledHeight = header.read<int32_t>();
+    header.skip(sizeof(uint16_t)); // planes
+    const auto bitCount = header.read<uint16_t>();
+    const auto compression = header.read<uint32_t>();
+    header.skip(3 * sizeof(uint32_t)); // image size, resolution
+    const auto coloursUsed = header.read<uint32_t>();
+    header.skip(sizeof(uint32_t)); // important colours
+    if (!header.ok())
         return false;
-    const auto headerSize = readAt<uint32_t>(data, 0);
-    const auto width = readAt<int32_t>(data, 4);
-    const auto doubledHeight = readAt<int32_t>(data, 8);
-    const auto bitCount = readAt<uint16_t>(data, 14);
-    const auto compression = readAt<uint32_t>(data, 16);
-    const auto coloursUsed = readAt<uint32_t>(data, 32);
     const bool knownDepth =
         bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 24 || bitCount == 32;
     if (headerSize < 40 || headerSize > size || width <= 0 || width > 1024 || doubledHeight <= 0 ||
@@ -181,11 +180,18 @@ QImage loadImage(HINSTANCE instance, WORD id)
 std::vector<QImage> loadGroup(HINSTANCE instance, const uint8_t* group, size_t size)
 {
     std::vector<QImage> images;
-    if (size < 6 || readAt<uint16_t>(group, 0) != 0 || readAt<uint16_t>(group, 2) != 1)
+    wce::ByteReader reader(group, size);
+    const auto reserved = reader.read<uint16_t>();
+    const auto type = reader.read<uint16_t>();
+    const auto count = reader.read<uint16_t>();
+    if (!reader.ok() || reserved != 0 || type != 1)
         return images;
-    const size_t count = std::min<size_t>(readAt<uint16_t>(group, 4), (size - 6) / 14);
-    for (size_t i = 0; i < count; ++i) {
-        QImage image = loadImage(instance, readAt<uint16_t>(group, 6 + i * 14 + 12));
+    for (uint16_t i = 0; i < count; ++i) {
+        reader.skip(12);
+        const auto id = reader.read<uint16_t>();
+        if (!reader.ok())
+            break;
+        QImage image = loadImage(instance, id);
         if (!image.isNull())
             images.push_back(std::move(image));
     }

@@ -21,8 +21,8 @@ std::optional<ResourceEntry> readEntry(const uint8_t* section, ByteReader& reade
     ByteReader header(section + start, headerSize);
     header.skip(8);
     ResourceEntry entry;
-    entry.type = header.readId();
-    entry.name = header.readId();
+    entry.type = readResourceId(header);
+    entry.name = readResourceId(header);
     header.alignTo4();
     header.skip(6);
     entry.language = header.read<uint16_t>();

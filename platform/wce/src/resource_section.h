@@ -4,7 +4,7 @@
 #ifndef WCE_RESOURCE_SECTION_H
 #define WCE_RESOURCE_SECTION_H
 
-#include "byte_reader.h"
+#include "resource_id.h"
 
 #include <cstddef>
 #include <cstdint>

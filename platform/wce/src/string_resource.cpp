@@ -4,6 +4,7 @@
 #include "module.h"
 #include "refusal.h"
 
+#include <wce/byte_reader.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -15,20 +16,17 @@
 namespace
 {
 
-std::optional<std::u16string_view> stringAt(const uint8_t* block, size_t size, UINT index)
+std::optional<std::u16string_view> stringAt(std::span<const uint8_t> block, UINT index)
 {
-    size_t offset = 0;
+    wce::ByteReader reader(block);
     for (UINT i = 0;; ++i) {
-        if (size - offset < 2)
-            return std::nullopt;
-        uint16_t length;
-        std::memcpy(&length, block + offset, 2);
-        offset += 2;
-        if ((size - offset) / 2 < length)
+        const auto length = reader.read<uint16_t>();
+        const auto* text = reinterpret_cast<const char16_t*>(reader.here());
+        reader.skip(size_t{length} * sizeof(char16_t));
+        if (!reader.ok())
             return std::nullopt;
         if (i == index)
-            return std::u16string_view(reinterpret_cast<const char16_t*>(block + offset), length);
-        offset += size_t{length} * 2;
+            return std::u16string_view(text, length);
     }
 }
 
@@ -38,7 +36,7 @@ std::u16string_view findString(HINSTANCE instance, UINT id)
         wce::resourceBytes(instance, MAKEINTRESOURCEW((id >> 4) + 1), RT_STRING);
     if (block.empty())
         return {};
-    return stringAt(block.data(), block.size(), id & 15).value_or(u"");
+    return stringAt(block, id & 15).value_or(u"");
 }
 
 } // namespace
