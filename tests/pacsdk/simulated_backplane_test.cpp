@@ -1,6 +1,7 @@
 // The simulated backplane as the program sees it: through the exported functions of the real
 // libPACSDK.so, with no backplane file configured.
 #include "PACSDK.h"
+#include "backplane_file.h"
 #include "pacsdk/simulated_slots.h"
 
 #include <gtest/gtest.h>
@@ -160,7 +161,7 @@ TEST_F(SimulatedBackplane, OnlyLiveHandlesRead)
     std::array<float, 32> values{};
     int32_t count = untouched_count;
     float value = untouched;
-    for (HANDLE stranger : {closed, HANDLE{nullptr}, HANDLE(&local), HANDLE(uintptr_t{1})}) {
+    for (HANDLE stranger : {closed, HANDLE{nullptr}, HANDLE(&local), HANDLE(~uintptr_t{0})}) {
         EXPECT_FALSE(pac_ReadAI(stranger, 0, 0, 8, &value));
         EXPECT_FALSE(pac_ReadAIAllExt(stranger, 0, values.data(), 32, &count));
         EXPECT_EQ(uart_Close(stranger), -1);
@@ -170,6 +171,55 @@ TEST_F(SimulatedBackplane, OnlyLiveHandlesRead)
     // Closing one port leaves the others working.
     EXPECT_TRUE(pac_ReadAI(m_port, 0, 1, 8, &value));
     EXPECT_EQ(value, -3.75f);
+}
+
+TEST_F(SimulatedBackplane, AClosedHandleIsNeverGivenOutAgain)
+{
+    float value = untouched;
+    for (int round = 0; round < 100; ++round) {
+        HANDLE first = uart_Open("");
+        ASSERT_EQ(uart_Close(first), 0);
+        HANDLE second = uart_Open("");
+        EXPECT_NE(second, first);
+        EXPECT_FALSE(pac_ReadAI(first, 0, 0, 8, &value));
+        EXPECT_EQ(uart_Close(first), -1);
+        EXPECT_TRUE(pac_ReadAI(second, 0, 0, 8, &value)) << "closing the old handle closed it";
+        uart_Close(second);
+    }
+}
+
+// Every failed read writes one line that says why; a read that succeeds writes nothing.
+TEST_F(SimulatedBackplane, EachRefusedReadWritesOneLineWithItsReason)
+{
+    HANDLE closed = uart_Open("");
+    uart_Close(closed);
+    struct Case {
+        HANDLE port;
+        int16_t slot, channel, total;
+        const char* line;
+    };
+    const Case cases[] = {
+        {closed, 0, 0, 8,
+         "pacsdk: slot 0: not a port that uart_Open gave out, or one already closed\n"},
+        {m_port, 8, 0, 8, "pacsdk: slot 8: no such slot; slots are numbered 0 to 7\n"},
+        {m_port, -1, 0, 8, "pacsdk: slot -1: no such slot; slots are numbered 0 to 7\n"},
+        {m_port, 2, 0, 8, "pacsdk: slot 2: no module in this slot\n"},
+        {m_port, 0, 8, 8,
+         "pacsdk: slot 0 (simulator): channel 8 is not on the module, which has 8 channels\n"},
+        {m_port, 0, 0, 7, "pacsdk: slot 0 (simulator): the module has 8 channels, not 7\n"},
+        {m_port, 0, 0, 8, ""},
+    };
+    for (const Case& c : cases) {
+        float value = untouched;
+        EXPECT_EQ(
+            standard_error_of([&] { pac_ReadAI(c.port, c.slot, c.channel, c.total, &value); }),
+            c.line);
+    }
+    int32_t count = untouched_count;
+    EXPECT_EQ(standard_error_of([&] { pac_ReadAIAllExt(m_port, 5, nullptr, 0, &count); }),
+              "pacsdk: slot 5: no module in this slot\n");
+    EXPECT_EQ(standard_error_of([&] { pac_ReadAIAllExt(m_port, 0, nullptr, 0, nullptr); }),
+              "pacsdk: slot 0 (simulator): no place for the values (a null pointer)\n");
 }
 
 } // namespace

@@ -62,6 +62,14 @@ double number_of(const Setting& setting)
     return *value;
 }
 
+bool flag_of(const Setting& setting)
+{
+    const std::optional<bool> value = setting.node.value_exact<bool>();
+    if (!value)
+        refuse(setting, "must be true or false");
+    return *value;
+}
+
 std::string text_of(const Setting& setting, std::size_t longest)
 {
     const std::optional<std::string> value = setting.node.value_exact<std::string>();

@@ -25,6 +25,7 @@ struct Setting {
 int64_t integer_in(const Setting& setting, int64_t lowest, int64_t highest);
 int64_t integer_of(const Setting& setting, std::initializer_list<int64_t> allowed);
 double number_of(const Setting& setting);
+bool flag_of(const Setting& setting);
 // Non-empty ASCII text of at most `longest` characters.
 std::string text_of(const Setting& setting, std::size_t longest);
 std::string choice_of(const Setting& setting, std::initializer_list<std::string_view> allowed);

@@ -5,6 +5,8 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <filesystem>
+#include <sys/stat.h>
 
 namespace pacsdk
 {
@@ -108,6 +110,15 @@ constexpr auto keys = std::to_array<Key>({
      [](const Setting& s, Draft& d) { d.link.data_bits = as_int(integer_in(s, 5, 8)); }},
     {"stop_bits", by_rtu, by_none,
      [](const Setting& s, Draft& d) { d.link.stop_bits = as_int(integer_in(s, 1, 2)); }},
+    {"rs485", by_rtu, by_none, [](const Setting& s, Draft& d) { d.link.rs485 = flag_of(s); }},
+    {"rts", by_rtu, by_none,
+     [](const Setting& s, Draft& d) {
+         d.link.rts = choice_of(s, {"up", "down"}) == "up" ? RtsControl::up : RtsControl::down;
+     }},
+    {"rts_delay_us", by_rtu, by_none,
+     [](const Setting& s, Draft& d) { d.link.rts_delay_us = as_int(integer_in(s, 0, 1000000)); }},
+    {"idle_s", by_modbus, by_none,
+     [](const Setting& s, Draft& d) { d.link.idle_s = as_int(integer_in(s, 0, 3600)); }},
 });
 
 Setting setting_in(const toml::table& settings, std::string_view name, const std::string& slot)
@@ -189,15 +200,36 @@ void check_scaling(const toml::table& settings, const Draft& draft, const std::s
                    number_text(overflow->value) + ", beyond the float range");
 }
 
+// Two paths name one serial line when they lead to one device: "/dev/ttyUSB0", a link to it
+// and "/dev//ttyUSB0" are one line.
+bool same_line(const std::string& first, const std::string& second)
+{
+    struct stat one {
+    };
+    struct stat other {
+    };
+    if (stat(first.c_str(), &one) == 0 && stat(second.c_str(), &other) == 0)
+        return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+    return std::filesystem::path(first).lexically_normal() ==
+           std::filesystem::path(second).lexically_normal();
+}
+
 std::size_t link_for(const LinkSettings& link, std::vector<LinkSettings>& links,
                      const Setting& device)
 {
     for (std::size_t index = 0; index < links.size(); ++index) {
         if (links[index] == link)
             return index;
-        // One serial line is opened once, so every slot on it must agree on its settings.
-        if (link.transport == Transport::rtu && links[index].device == link.device)
-            refuse(device, "this device is already set up with other serial settings");
+        if (link.transport != Transport::rtu || links[index].transport != Transport::rtu ||
+            !same_line(links[index].device, link.device))
+            continue;
+        // One serial line is opened once, so every slot on it must agree on its settings,
+        // whatever path names it.
+        LinkSettings renamed = link;
+        renamed.device = links[index].device;
+        if (renamed == links[index])
+            return index;
+        refuse(device, "this device is already set up with other serial settings");
     }
     links.push_back(link);
     return links.size() - 1;

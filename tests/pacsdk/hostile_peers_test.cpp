@@ -1,0 +1,231 @@
+// Peers that misbehave on purpose at the first request: each row says what that read returns,
+// within how long, and what the next read, through a new port as the program makes it,
+// returns. A wrong value is never passed on, and no read outlasts its timeout by more than a
+// small margin.
+#include "PACSDK.h"
+#include "backplane_file.h"
+#include "peers/raw_rtu_device.h"
+#include "peers/raw_tcp_peer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+
+using std::chrono::milliseconds;
+
+// Scheduling on a loaded machine, never the cost of a second timeout.
+constexpr milliseconds margin(250);
+constexpr float untouched = -1.0f;
+constexpr int unit = 1;
+constexpr int16_t channels = 8;
+
+struct ReadResult {
+    bool done = false;
+    float value = untouched;
+    milliseconds took{0};
+    std::string line;
+};
+
+// One command as the program runs it: open, one read of one channel, close.
+ReadResult read_channel(int16_t channel)
+{
+    ReadResult result;
+    result.line = standard_error_of([&] {
+        const auto start = std::chrono::steady_clock::now();
+        HANDLE port = uart_Open("");
+        result.done = pac_ReadAI(port, 0, channel, channels, &result.value);
+        uart_Close(port);
+        result.took =
+            std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - start);
+    });
+    return result;
+}
+
+float value_of(int16_t channel)
+{
+    return static_cast<float>(register_value(unit, channel));
+}
+
+std::string module(const std::string& link, int timeout_ms)
+{
+    return "[slot.0]\n" + link + "unit = " + std::to_string(unit) +
+           "\nformat = \"uint16\"\nchannels = " + std::to_string(channels) +
+           "\ntimeout_ms = " + std::to_string(timeout_ms) + "\n";
+}
+
+struct PeerRow {
+    const char* name;
+    Misbehaviour misbehaviour;
+    int timeout_ms;
+    milliseconds delay;
+    // The first read: its value, or the reason its line gives.
+    bool first_done;
+    const char* why;
+    // Connections the peer saw over both reads: one when the link was kept.
+    int connections;
+};
+
+const PeerRow tcp_rows[] = {
+    {"late", Misbehaviour::late, 300, milliseconds(400), false,
+     "timeout after 300 ms waiting for the answer", 2},
+    {"twice", Misbehaviour::twice, 300, {}, true, "", 1},
+    {"trailing bytes", Misbehaviour::trailing, 300, {}, true, "", 1},
+    {"next transaction id", Misbehaviour::next_id, 300, {}, true, "", 1},
+    {"wrong unit", Misbehaviour::wrong_unit, 300, {}, false, "unit 2 answered for unit 1", 2},
+    {"slow connect then silence",
+     Misbehaviour::slow_connect_then_silence,
+     1500,
+     {},
+     false,
+     "timeout after 1500 ms waiting for the answer",
+     2},
+    // The next read finds its kept connection closed and connects afresh, once.
+    {"closed between reads", Misbehaviour::close_after_answer, 300, {}, true, "", 2},
+    {"closed during the answer",
+     Misbehaviour::close_during_answer,
+     300,
+     {},
+     false,
+     "the connection was closed during the answer",
+     2},
+};
+
+void check_row(const PeerRow& row, const ReadResult& first, const ReadResult& next,
+               const std::string& where, milliseconds bound)
+{
+    if (row.first_done) {
+        EXPECT_TRUE(first.done) << first.line;
+        EXPECT_EQ(first.value, value_of(0));
+        EXPECT_EQ(first.line, "");
+    } else {
+        EXPECT_FALSE(first.done);
+        EXPECT_EQ(first.value, untouched);
+        EXPECT_EQ(first.line, "pacsdk: slot 0 (" + where + "): " + row.why + "\n");
+    }
+    EXPECT_LE(first.took, bound);
+    EXPECT_TRUE(next.done) << next.line;
+    EXPECT_EQ(next.value, value_of(5)) << "the next read took a stale answer";
+    EXPECT_LE(next.took, bound);
+}
+
+TEST(HostilePeers, TcpPeersThatMisbehaveOnceNeverGiveAWrongValue)
+{
+    for (const PeerRow& row : tcp_rows) {
+        SCOPED_TRACE(row.name);
+        RawTcpPeer peer(row.misbehaviour, row.delay);
+        const std::string port = std::to_string(peer.port());
+        const BackplaneFile file(module(
+            "transport = \"tcp\"\nhost = \"127.0.0.1\"\nport = " + port + "\n", row.timeout_ms));
+        const ReadResult first = read_channel(0);
+        const ReadResult next = read_channel(5);
+        check_row(row, first, next, "tcp 127.0.0.1:" + port + " unit 1",
+                  milliseconds(row.timeout_ms) + margin);
+        EXPECT_EQ(peer.connections(), row.connections);
+        EXPECT_EQ(peer.requests(), 2);
+    }
+}
+
+// A serial line has no transaction ids, so a late answer is kept from the next request only
+// by listening on after a timeout until the line has been quiet for half the timeout, at
+// most one timeout more.
+const PeerRow rtu_rows[] = {
+    {"late", Misbehaviour::late, 300, milliseconds(400), false,
+     "timeout after 300 ms waiting for the answer", 0},
+    {"twice", Misbehaviour::twice, 300, {}, true, "", 0},
+};
+
+TEST(HostilePeers, RtuDevicesThatMisbehaveOnceNeverGiveAWrongValue)
+{
+    for (const PeerRow& row : rtu_rows) {
+        SCOPED_TRACE(row.name);
+        RawRtuDevice device(row.misbehaviour, row.delay);
+        const BackplaneFile file(
+            module("transport = \"rtu\"\ndevice = \"" + device.path() + "\"\n", row.timeout_ms));
+        const ReadResult first = read_channel(0);
+        const ReadResult next = read_channel(5);
+        check_row(row, first, next, "rtu " + device.path() + " unit 1",
+                  2 * milliseconds(row.timeout_ms) + margin);
+        EXPECT_EQ(device.requests(), 2);
+    }
+}
+
+TEST(HostilePeers, AnRs485LineThatCannotBeSetUpFailsTheReadWithItsReason)
+{
+    struct Case {
+        const char* keys;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"rs485 = true\n", "cannot switch to RS-485 mode: "},
+        {"rts = \"up\"\nrts_delay_us = 500\n", "cannot drive RTS of "},
+    };
+    for (const Case& c : cases) {
+        RawRtuDevice device(Misbehaviour::none);
+        const BackplaneFile file(
+            module("transport = \"rtu\"\ndevice = \"" + device.path() + "\"\n" + c.keys, 300));
+        const ReadResult read = read_channel(0);
+        EXPECT_FALSE(read.done) << c.keys;
+        EXPECT_EQ(read.line, "pacsdk: slot 0 (rtu " + device.path() + " unit 1): " + c.why +
+                                 device.path() + ": Inappropriate ioctl for device\n");
+        EXPECT_EQ(device.requests(), 0);
+    }
+}
+
+TEST(HostilePeers, ALinkIdleForLongerThanItsIdleTimeIsClosed)
+{
+    RawTcpPeer peer(Misbehaviour::none);
+    const BackplaneFile file(module("transport = \"tcp\"\nhost = \"127.0.0.1\"\nport = " +
+                                        std::to_string(peer.port()) + "\nidle_s = 1\n",
+                                    300));
+    EXPECT_TRUE(read_channel(0).done);
+    EXPECT_TRUE(read_channel(1).done);
+    EXPECT_EQ(peer.connections(), 1);
+    std::this_thread::sleep_for(milliseconds(1100));
+    EXPECT_TRUE(read_channel(2).done);
+    EXPECT_EQ(peer.connections(), 2);
+    EXPECT_EQ(peer.requests(), 3);
+}
+
+// "/dev/pts/N", "/dev//pts/N" and a link to it are one line: opened once, and refused when
+// the slots on it disagree about its settings.
+TEST(HostilePeers, OneSerialLineNamedByTwoPathsIsOneLine)
+{
+    RawRtuDevice device(Misbehaviour::none);
+    const std::string other_name = "/dev/" + device.path().substr(4);
+    const std::string link_name =
+        std::string(std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp") +
+        "/pacsdk-line-" + std::to_string(getpid());
+    ASSERT_EQ(symlink(device.path().c_str(), link_name.c_str()), 0);
+    const auto slot = [](int number, const std::string& path, const std::string& baud) {
+        return "[slot." + std::to_string(number) + "]\ntransport = \"rtu\"\ndevice = \"" + path +
+               "\"\nbaud = " + baud + "\nunit = 1\nformat = \"uint16\"\nchannels = 8\n";
+    };
+    for (const std::string& second : {other_name, link_name}) {
+        SCOPED_TRACE(second);
+        const BackplaneFile agreeing(slot(0, device.path(), "9600") + slot(1, second, "9600"));
+        HANDLE port = uart_Open("");
+        float value = 0;
+        EXPECT_TRUE(pac_ReadAI(port, 0, 1, 8, &value));
+        EXPECT_TRUE(pac_ReadAI(port, 1, 2, 8, &value));
+        EXPECT_EQ(value, value_of(2));
+        uart_Close(port);
+
+        const BackplaneFile disagreeing(slot(0, device.path(), "9600") + slot(1, second, "19200"));
+        const std::string refusal = standard_error_of([] { uart_Close(uart_Open("")); });
+        EXPECT_NE(
+            refusal.find(
+                ":10: slot.1.device: this device is already set up with other serial settings"),
+            std::string::npos)
+            << refusal;
+    }
+    unlink(link_name.c_str());
+}
+
+} // namespace

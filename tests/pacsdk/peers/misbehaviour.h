@@ -1,0 +1,41 @@
+// The hostile peers of the Modbus tests: a raw TCP server and a raw RTU device that answer
+// every request correctly, except the first one, which they answer in the way a row asks.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+enum class Misbehaviour {
+    none,
+    // The answer comes `delay` after the request.
+    late,
+    // The answer comes twice in one write.
+    twice,
+    // Three stray bytes follow the answer.
+    trailing,
+    // A forged answer to the next transaction, with other values, follows the answer.
+    next_id,
+    // The answer carries another unit's id and values.
+    wrong_unit,
+    // The connection completes only after about a second (a full accept queue), then the
+    // request gets no answer.
+    slow_connect_then_silence,
+    // The connection is closed after the answer, as a gateway drops an idle connection.
+    close_after_answer,
+    // Half the answer comes, then the connection is closed.
+    close_during_answer,
+};
+
+// Register r of unit u holds 1000 × u + r, so a value shows which unit and register it came
+// from.
+uint16_t register_value(int unit, int address);
+
+// The answer's PDU for a read of input registers: function, byte count and values.
+std::vector<uint8_t> answer_pdu(int unit, int first, int count, int value_shift = 0);
+
+// Modbus RTU's CRC-16, appended low byte first.
+void append_crc(std::vector<uint8_t>& frame);
+
+// The bytes, then the same bytes again.
+std::vector<uint8_t> twice_over(const std::vector<uint8_t>& bytes);

@@ -1,0 +1,97 @@
+#include "raw_rtu_device.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace
+{
+
+constexpr std::size_t request_length = 8;
+
+} // namespace
+
+RawRtuDevice::RawRtuDevice(Misbehaviour first, std::chrono::milliseconds delay)
+    : m_first(first), m_delay(delay)
+{
+    m_master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0 ||
+        ptsname(m_master) == nullptr || pipe2(m_stop, O_CLOEXEC) != 0)
+        throw std::runtime_error("no pseudo-terminal for the raw RTU device");
+    m_path = ptsname(m_master);
+    m_thread = std::thread([this] { serve(); });
+}
+
+RawRtuDevice::~RawRtuDevice()
+{
+    close(m_stop[1]);
+    m_thread.join();
+    close(m_stop[0]);
+    close(m_master);
+}
+
+void RawRtuDevice::serve()
+{
+    for (;;) {
+        pollfd watched[] = {{m_stop[0], POLLIN, 0}, {m_master, POLLIN, 0}};
+        poll(watched, 2, 5);
+        if (watched[0].revents != 0)
+            return;
+        send_due();
+        // While the library has the line closed the master side only reports a hang-up.
+        if ((watched[1].revents & POLLIN) != 0)
+            take_input();
+    }
+}
+
+void RawRtuDevice::take_input()
+{
+    uint8_t chunk[256];
+    const ssize_t got = read(m_master, chunk, sizeof chunk);
+    if (got <= 0)
+        return;
+    m_input.insert(m_input.end(), chunk, chunk + got);
+    while (m_input.size() >= request_length) {
+        std::vector<uint8_t> request(m_input.begin(), m_input.begin() + request_length);
+        m_input.erase(m_input.begin(), m_input.begin() + request_length);
+        std::vector<uint8_t> checked(request.begin(), request.end() - 2);
+        append_crc(checked);
+        if (checked == request)
+            answer(request);
+        else
+            m_input.clear();
+    }
+}
+
+void RawRtuDevice::answer(const std::vector<uint8_t>& request)
+{
+    ++m_requests;
+    const int unit = request[0];
+    const int first = request[2] << 8 | request[3];
+    const int count = request[4] << 8 | request[5];
+    std::vector<uint8_t> reply = {static_cast<uint8_t>(unit)};
+    const std::vector<uint8_t> pdu = answer_pdu(unit, first, count);
+    reply.insert(reply.end(), pdu.begin(), pdu.end());
+    append_crc(reply);
+    const Misbehaviour now = m_first_answered ? Misbehaviour::none : m_first;
+    m_first_answered = true;
+    if (now == Misbehaviour::late) {
+        m_late_answer = reply;
+        m_late_due = Clock::now() + m_delay;
+        return;
+    }
+    if (now == Misbehaviour::twice)
+        reply = twice_over(reply);
+    [[maybe_unused]] const ssize_t written = write(m_master, reply.data(), reply.size());
+}
+
+void RawRtuDevice::send_due()
+{
+    if (m_late_answer.empty() || Clock::now() < m_late_due)
+        return;
+    // A line closed meanwhile loses the answer, as a real line would.
+    [[maybe_unused]] const ssize_t written =
+        write(m_master, m_late_answer.data(), m_late_answer.size());
+    m_late_answer.clear();
+}
