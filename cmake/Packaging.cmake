@@ -1,6 +1,5 @@
 # Debian packages of the program, for the build machine's architecture or, in
 # a cross build, the target's: `cmake --build <dir> --target package`.
-add_subdirectory(${PROJECT_SOURCE_DIR}/packaging ${PROJECT_BINARY_DIR}/packaging)
 
 # dpkg names the architecture the compiler builds for. dpkg itself is on every
 # Debian system; only a cross build, which needs dpkg-dev anyway, asks
@@ -14,12 +13,20 @@ execute_process(COMMAND ${MORVANE_DEB_ARCH_QUERY}
     OUTPUT_VARIABLE MORVANE_DEB_ARCH OUTPUT_STRIP_TRAILING_WHITESPACE
     ERROR_QUIET COMMAND_ERROR_IS_FATAL ANY)
 
+# The package is made apart from the sources, so it carries a Debian revision
+# and, as such a package does, a changelog.Debian.gz.
+set(MORVANE_DEB_REVISION 1)
+set(MORVANE_DEB_VERSION ${PROJECT_VERSION}-${MORVANE_DEB_REVISION})
+set(CPACK_PACKAGE_CONTACT "morvane developers <maintainers@morvane.example.org>")
+
+add_subdirectory(${PROJECT_SOURCE_DIR}/packaging ${PROJECT_BINARY_DIR}/packaging)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME morvane)
 # All four parts: the fourth is the build number of the version block.
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${MORVANE_DEB_REVISION})
 set(CPACK_PACKAGE_VENDOR "morvane developers")
-set(CPACK_PACKAGE_CONTACT "morvane developers <morvane@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Reads analog inputs of the controller's I/O modules")
 set(CPACK_PACKAGE_DESCRIPTION
     "A dialog that reads one analog input channel of an I/O module in a slot of the\n"
@@ -36,7 +43,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # libPACSDK.so link against; for armhf it reads the symbols files of the armhf
 # libraries, which multiarch installs beside the host's.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Qt loads its platform plugins at run time, so no linker dependency names them.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
+# What the program loads at run time, which no linker dependency names: Qt's
+# platform plugins, and the font the dialogs' "System" face maps to. Wayland
+# sessions need Qt's plugin for it; X11 and the controller's screen do not.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
 
 include(CPack)

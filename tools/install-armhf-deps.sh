@@ -15,7 +15,8 @@ export DEBIAN_FRONTEND=noninteractive
 # resource compiler and the tools that make and inspect .deb files.
 host_packages="cmake make g++ pkg-config crossbuild-essential-armhf
     qt6-base-dev qt6-base-dev-tools libmodbus-dev libgtest-dev
-    libtomlplusplus-dev llvm dpkg-dev file qemu-user vncsnapshot"
+    libtomlplusplus-dev llvm dpkg-dev file qemu-user vncsnapshot lintian appstream
+    imagemagick"
 # Target side: the armhf libraries the program and its tests link against,
 # and Qt's platform plugins (offscreen, linuxfb, vnc) for running them.
 armhf_packages="qt6-base-dev:armhf qt6-qpa-plugins:armhf libmodbus-dev:armhf

@@ -1,17 +1,27 @@
 #!/bin/bash
 # The package made by cpack holds exactly the program's files, for the right
-# architecture, and depends on the libraries it runs with.
-# usage: deb_contents.sh DEB ARCH VERSION LIBDIR
+# architecture, depends on what the program loads, and lintian finds no error
+# or warning in it.
+# usage: deb_contents.sh DEB ARCH VERSION PRIVATE_LIBDIR
 set -euo pipefail
 source "$(dirname "$0")/vnc_common.sh"
 deb=$1 arch=$2 version=$3 libdir=$4
+icons=/usr/share/icons/hicolor
 
 expected="./usr/bin/morvane
-./usr/$libdir/morvane/libPACSDK.so
+./usr/$libdir/libPACSDK.so
 ./usr/share/applications/morvane.desktop
 ./usr/share/doc/morvane/backplane.example.toml
-./usr/share/icons/hicolor/16x16/apps/morvane.png
-./usr/share/icons/hicolor/32x32/apps/morvane.png"
+./usr/share/doc/morvane/changelog.Debian.gz
+./usr/share/doc/morvane/copyright
+.$icons/128x128/apps/morvane.png
+.$icons/16x16/apps/morvane.png
+.$icons/32x32/apps/morvane.png
+.$icons/48x48/apps/morvane.png
+.$icons/64x64/apps/morvane.png
+./usr/share/lintian/overrides/morvane
+./usr/share/man/man1/morvane.1.gz
+./usr/share/metainfo/org.example.morvane.metainfo.xml"
 actual=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sort)
 [ "$actual" = "$(sort <<<"$expected")" ] ||
     fail "package files differ:"$'\n'"$(diff <(sort <<<"$expected") <(echo "$actual"))"
@@ -19,13 +29,22 @@ actual=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sort)
 [ "$(dpkg-deb -f "$deb" Package)" = morvane ] || fail "package name"
 [ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] || fail "architecture field"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "version field"
+maintainer=$(dpkg-deb -f "$deb" Maintainer)
+[[ $maintainer =~ ^[^@]+\ \<[^@]+@[a-z0-9.-]+\.[a-z]+\>$ && $maintainer != *localhost* ]] ||
+    fail "maintainer field: $maintainer"
 
-depends=$(dpkg-deb -f "$deb" Depends)
-depended=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//')
-for needed in libc6 libstdc++6 libqt6core6 libqt6widgets6 libmodbus5 qt6-qpa-plugins; do
-    grep -qxF "$needed" <<<"$depended" || fail "Depends lacks $needed: $depends"
+# names <field>: the package names in a relation field, without versions.
+names() { dpkg-deb -f "$deb" "$1" | tr ',|' '\n\n' | sed 's/^ *//; s/ .*//'; }
+for needed in libc6 libstdc++6 libqt6core6 libqt6widgets6 libmodbus5 qt6-qpa-plugins \
+    fonts-dejavu-core; do
+    names Depends | grep -qxF "$needed" || fail "Depends lacks $needed: $(names Depends)"
 done
-! grep -q -- '-dev$' <<<"$depended" || fail "Depends names a development package: $depends"
+! names Depends | grep -q -- '-dev$' || fail "Depends names a development package"
+names Recommends | grep -qxF qt6-wayland || fail "Recommends lacks qt6-wayland"
+
+# A private library folder is no business of ldconfig's: no maintainer scripts at all.
+scripts=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -E 'postinst|postrm|triggers' || true)
+[ -z "$scripts" ] || fail "maintainer scripts or triggers in the package: $scripts"
 
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
@@ -35,12 +54,30 @@ amd64) machine="x86-64" ;;
 armhf) machine="ARM, EABI5" ;;
 *) fail "no machine known for $arch" ;;
 esac
-for elf in usr/bin/morvane "usr/$libdir/morvane/libPACSDK.so"; do
+for elf in usr/bin/morvane "usr/$libdir/libPACSDK.so"; do
     file -b "$root/$elf" | grep -q "$machine" || fail "$elf is not built for $arch"
 done
-for size in 16 32; do
-    file -b "$root/usr/share/icons/hicolor/${size}x$size/apps/morvane.png" |
+
+for size in 16 32 48 64 128; do
+    file -b "$root$icons/${size}x$size/apps/morvane.png" |
         grep -q "PNG image data, $size x $size" || fail "the ${size}px icon is not a ${size}px PNG"
 done
+# The icon is pixel art: the larger ones repeat each pixel of the 32-pixel image, unblurred.
+for size in 64 128; do
+    convert "$root$icons/32x32/apps/morvane.png" -sample "${size}x$size" "$root/sampled.png"
+    difference=$(compare -metric AE "$root$icons/${size}x$size/apps/morvane.png" \
+        "$root/sampled.png" null: 2>&1) ||
+        fail "the ${size}px icon is not the 32px one enlarged: $difference pixels differ"
+done
+
 grep -qx 'Exec=morvane' "$root/usr/share/applications/morvane.desktop" || fail "desktop entry"
-echo "deb_contents: $(basename "$deb") $(stat -c %s "$deb") bytes, Depends: $depends"
+zcat "$root/usr/share/man/man1/morvane.1.gz" | grep -q '^\.SH EXIT STATUS' ||
+    fail "the manual page has no exit status"
+appstreamcli validate --no-net --explain \
+    "$root/usr/share/metainfo/org.example.morvane.metainfo.xml" >"$root/appstream" 2>&1 ||
+    fail "appstreamcli refuses the metainfo:"$'\n'"$(cat "$root/appstream")"
+
+# lintian reports errors as E: and warnings as W:; both fail, notes and hints do not.
+lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$root/lintian" 2>&1 ||
+    fail "lintian:"$'\n'"$(cat "$root/lintian")"
+echo "deb_contents: $(basename "$deb") $(stat -c %s "$deb") bytes, Depends: $(dpkg-deb -f "$deb" Depends)"

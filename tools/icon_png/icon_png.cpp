@@ -8,20 +8,35 @@
 #include <QDir>
 #include <QIcon>
 #include <QImage>
+#include <array>
 #include <cstdio>
 
 namespace
 {
 
+// The sizes desktops look for. Those the resource holds are written as drawn; the others are
+// enlarged from the 32-pixel image without smoothing, since the icon is pixel art.
+constexpr std::array themeSizes{16, 32, 48, 64, 128};
+constexpr int sourceSize = 32;
+
+QImage imageOfSize(const QIcon& icon, int size)
+{
+    const QSize wanted(size, size);
+    if (icon.availableSizes().contains(wanted))
+        return icon.pixmap(wanted).toImage();
+    return icon.pixmap(QSize(sourceSize, sourceSize))
+        .toImage()
+        .scaled(wanted, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
 bool saveImages(const QIcon& icon, const QString& folder)
 {
-    if (icon.availableSizes().isEmpty())
+    if (!icon.availableSizes().contains(QSize(sourceSize, sourceSize)))
         return false;
-    for (const QSize& size : icon.availableSizes()) {
-        const QString apps =
-            QStringLiteral("%1/%2x%3/apps").arg(folder).arg(size.width()).arg(size.height());
+    for (const int size : themeSizes) {
+        const QString apps = QStringLiteral("%1/%2x%2/apps").arg(folder).arg(size);
         if (!QDir().mkpath(apps) ||
-            !icon.pixmap(size).toImage().save(apps + QStringLiteral("/morvane.png")))
+            !imageOfSize(icon, size).save(apps + QStringLiteral("/morvane.png")))
             return false;
     }
     return true;
