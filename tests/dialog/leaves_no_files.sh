@@ -4,6 +4,20 @@
 # TMPDIR on a folder of its own, once with the system's /tmp.
 #   leaves_no_files.sh <morvane> <auto-user library> <scratch folder>
 set -euo pipefail
+
+# Other programs on the machine, compilers and tests among them, come and go in /tmp too: the
+# script runs with an empty /tmp of its own, in a mount namespace of its own (as root, or
+# through a user namespace where the kernel allows one), so that only the program's own files
+# count. Where neither is allowed it watches the shared /tmp.
+if [ -z "${LEAVES_NO_FILES_OWN_TMP:-}" ]; then
+    for unshare in "unshare -m" "unshare -rm"; do
+        if $unshare true 2>/dev/null; then
+            export LEAVES_NO_FILES_OWN_TMP=1
+            exec $unshare bash -c 'mount -t tmpfs tmpfs /tmp && exec bash "$0" "$@"' "$0" "$@"
+        fi
+    done
+fi
+
 program=$(realpath "$1")
 auto_user=$(realpath "$2")
 scratch=$(realpath -m "$3")
