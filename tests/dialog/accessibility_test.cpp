@@ -17,6 +17,7 @@ namespace
 {
 
 using namespace harness;
+namespace objectName = wce::objectName;
 
 class ScreenReader : public DialogTest
 {
@@ -70,8 +71,8 @@ TEST_F(ScreenReader, HearsRolesNamesAndTheReadOnlyField)
                  for (const int id : {IDC_TOTAL_CHANNELS, IDC_CHANNEL, IDC_AI_VALUE})
                      EXPECT_EQ(nameOf(controlWidget(dlg.m_hWnd, id)),
                                labelsOf(controlWidget(dlg.m_hWnd, id))[0]);
-                 EXPECT_EQ(nameOf(captionButton(dlg.m_hWnd, "captionOk")), "OK");
-                 EXPECT_EQ(nameOf(captionButton(dlg.m_hWnd, "captionClose")), "Close");
+                 EXPECT_EQ(nameOf(captionButton(dlg.m_hWnd, objectName::captionOk)), "OK");
+                 EXPECT_EQ(nameOf(captionButton(dlg.m_hWnd, objectName::captionClose)), "Close");
                  press(Qt::Key_Escape);
              })});
 }

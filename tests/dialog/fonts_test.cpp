@@ -15,6 +15,7 @@ namespace
 {
 
 using namespace harness;
+namespace objectName = wce::objectName;
 
 class Fonts : public DialogTest
 {
@@ -38,29 +39,29 @@ QRect inPixels(const QFont& font, int x, int y, int cx, int cy)
 TEST_F(Fonts, ControlsTakeTheTemplatesFontAndTheCaptionTheSystemFont)
 {
     CDialog dlg(IDD_FONT_TEST);
-    runModal(
-        dlg, {step("look at the fonts", [&] {
-            const QFont serif(QStringLiteral("DejaVu Serif"), 12);
-            for (const int id : {IDC_FONT_LABEL, IDC_FONT_BUTTON}) {
-                SCOPED_TRACE(id);
-                const QFont font = controlWidget(dlg.m_hWnd, id)->font();
-                EXPECT_EQ(font.family(), serif.family());
-                EXPECT_EQ(font.pointSize(), 12);
-            }
-            EXPECT_EQ(controlWidget(dlg.m_hWnd, IDC_FONT_BUTTON)->geometry(),
-                      inPixels(serif, 13, 41, 81, 17));
+    runModal(dlg, {step("look at the fonts", [&] {
+                 const QFont serif(QStringLiteral("DejaVu Serif"), 12);
+                 for (const int id : {IDC_FONT_LABEL, IDC_FONT_BUTTON}) {
+                     SCOPED_TRACE(id);
+                     const QFont font = controlWidget(dlg.m_hWnd, id)->font();
+                     EXPECT_EQ(font.family(), serif.family());
+                     EXPECT_EQ(font.pointSize(), 12);
+                 }
+                 EXPECT_EQ(controlWidget(dlg.m_hWnd, IDC_FONT_BUTTON)->geometry(),
+                           inPixels(serif, 13, 41, 81, 17));
 
-            const auto* title =
-                WceWidgetFromHandle(dlg.m_hWnd)->findChild<QLabel*>(QStringLiteral("captionTitle"));
-            ASSERT_NE(title, nullptr);
-            EXPECT_EQ(title->text(), "fonts");
-            EXPECT_EQ(title->font().family(), QStringLiteral("DejaVu Sans"));
-            EXPECT_EQ(title->font().pointSize(), 8);
-            EXPECT_TRUE(title->font().bold());
-            EXPECT_EQ(captionButton(dlg.m_hWnd, "captionOk")->font().family(),
-                      QStringLiteral("DejaVu Sans"));
-            press(Qt::Key_Escape);
-        })});
+                 const auto* title =
+                     WceWidgetFromHandle(dlg.m_hWnd)
+                         ->findChild<QLabel*>(QLatin1String(objectName::captionTitle));
+                 ASSERT_NE(title, nullptr);
+                 EXPECT_EQ(title->text(), "fonts");
+                 EXPECT_EQ(title->font().family(), QStringLiteral("DejaVu Sans"));
+                 EXPECT_EQ(title->font().pointSize(), 8);
+                 EXPECT_TRUE(title->font().bold());
+                 EXPECT_EQ(captionButton(dlg.m_hWnd, objectName::captionOk)->font().family(),
+                           QStringLiteral("DejaVu Sans"));
+                 press(Qt::Key_Escape);
+             })});
 }
 
 } // namespace

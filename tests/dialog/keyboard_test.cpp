@@ -5,6 +5,8 @@
 #include "journal.h"
 #include "scripted_user.h"
 
+#include <wce/qt_bridge.h>
+
 #include <QAbstractButton>
 #include <vector>
 
@@ -12,6 +14,7 @@ namespace
 {
 
 using namespace harness;
+namespace objectName = wce::objectName;
 
 class Keyboard : public DialogTest
 {
@@ -84,10 +87,10 @@ const Ending endings[] = {
     {"keypad Enter in channel", nullptr, IDC_CHANNEL, Qt::Key_Enter, IDOK},
     {"Enter in the value field", nullptr, IDC_AI_VALUE, Qt::Key_Return, IDOK},
     {"Enter on the focused Read AI button", nullptr, IDC_READ_AI, Qt::Key_Return, IDCANCEL, true},
-    {"the caption's OK button", "captionOk", 0, 0, IDOK},
+    {"the caption's OK button", objectName::captionOk, 0, 0, IDOK},
     {"Escape in channel", nullptr, IDC_CHANNEL, Qt::Key_Escape, IDCANCEL},
     {"Escape in the slot list", nullptr, IDC_SLOT, Qt::Key_Escape, IDCANCEL},
-    {"the caption's close button", "captionClose", 0, 0, IDCANCEL},
+    {"the caption's close button", objectName::captionClose, 0, 0, IDCANCEL},
 };
 
 void focusAndPress(HWND dialog, const Ending& ending)

@@ -1,14 +1,12 @@
 #include "dialog_driver.h"
 
-#include "AiReadApp.h"
 #include "AiReadDlg.h"
 #include "ReadFailure.h"
+#include "scripted_user.h"
 
 #include <wce/qt_bridge.h>
 
 #include <QAbstractButton>
-#include <QApplication>
-#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
@@ -18,28 +16,13 @@ namespace endurance
 namespace
 {
 
-QString windowText(HWND window)
-{
-    WCHAR text[64] = {};
-    GetWindowTextW(window, text, 64);
-    return QString::fromUtf16(text);
-}
-
-QWidget* visibleMessageBox()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->isVisible() && widget->objectName() == QStringLiteral("wceMessageBox"))
-            return widget;
-    }
-    return nullptr;
-}
+using harness::windowText;
 
 // Clicks the box's OK button if the failure message is up.
 bool dismissFailureBox()
 {
-    QWidget* box = visibleMessageBox();
-    const auto* text = box ? box->findChild<QLabel*>(QStringLiteral("text")) : nullptr;
-    if (text == nullptr || text->text() != QString::fromUtf16(READ_FAILURE_MESSAGE))
+    QWidget* box = harness::visibleMessageBox();
+    if (box == nullptr || harness::messageBoxText(box) != QString::fromUtf16(READ_FAILURE_MESSAGE))
         return false;
     box->findChild<QPushButton*>()->click();
     return true;
@@ -89,20 +72,18 @@ void makeReads(HWND dialog, const Plan& plan, Tally& tally)
 
 } // namespace
 
-Tally runReads(const Plan& plan)
+Tally runReads(const Plan& plan, int watchdogMs)
 {
     Tally tally;
     CAiReadDlg dialog;
-    theApp.m_pMainWnd = &dialog;
-    QTimer start;
-    start.setSingleShot(true);
-    QObject::connect(&start, &QTimer::timeout, [&] {
-        makeReads(dialog.m_hWnd, plan, tally);
-        SendMessageW(dialog.m_hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    });
-    start.start(0);
-    dialog.DoModal();
-    theApp.m_pMainWnd = nullptr;
+    harness::runModal(dialog,
+                      {harness::step("make the reads and close",
+                                     [&] {
+                                         makeReads(dialog.m_hWnd, plan, tally);
+                                         SendMessageW(dialog.m_hWnd, WM_COMMAND,
+                                                      MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+                                     })},
+                      watchdogMs);
     return tally;
 }
 

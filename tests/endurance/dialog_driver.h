@@ -34,7 +34,8 @@ struct Tally {
     int wrongValues = 0;
 };
 
-// Opens the dialog as the application does, makes the plan's reads and closes it again.
-Tally runReads(const Plan& plan);
+// Opens the dialog as the application does, makes the plan's reads and closes it again,
+// under the scripted user's watchdog.
+Tally runReads(const Plan& plan, int watchdogMs);
 
 } // namespace endurance

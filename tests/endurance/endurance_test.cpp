@@ -75,7 +75,7 @@ Shift workShift(const std::vector<Read>& cycle, const QString& shownValue)
         {totalReads, [&] { shift.atEnd = endurance::currentUsage(); }},
     };
     endurance::Watchdog watchdog(600);
-    shift.tally = endurance::runReads(plan);
+    shift.tally = endurance::runReads(plan, 590 * 1000);
     return shift;
 }
 

@@ -39,7 +39,8 @@ Seen look(QWidget* box, HWND dialog)
     seen.text = messageBoxText(box);
     for (const QPushButton* button : box->findChildren<QPushButton*>())
         seen.buttons << button->text();
-    if (const auto* icon = box->findChild<QLabel*>(QStringLiteral("icon"))) {
+    if (const auto* icon =
+            box->findChild<QLabel*>(QLatin1String(wce::objectName::messageBoxIcon))) {
         const QImage warning =
             box->style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32).toImage();
         seen.exclamationIcon = icon->pixmap().toImage() == warning;

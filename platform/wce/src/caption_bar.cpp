@@ -1,5 +1,7 @@
 #include "caption_bar.h"
 
+#include <wce/qt_bridge.h>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
@@ -37,21 +39,22 @@ CaptionBar::CaptionBar(bool hasOkButton, QWidget* parent) : QWidget(parent)
     layout->setContentsMargins(captionMargins);
     layout->setSpacing(captionSpacing);
     m_title = new QLabel(this);
-    m_title->setObjectName(QStringLiteral("captionTitle"));
+    m_title->setObjectName(QLatin1String(objectName::captionTitle));
     m_title->setFont(titleFontOf(m_title->font()));
     QPalette titlePalette = m_title->palette();
     titlePalette.setColor(QPalette::WindowText, Qt::white);
     m_title->setPalette(titlePalette);
     layout->addWidget(m_title, 1);
     if (hasOkButton) {
-        QToolButton* ok = makeButton(QStringLiteral("OK"), QStringLiteral("OK"), "captionOk");
+        QToolButton* ok =
+            makeButton(QStringLiteral("OK"), QStringLiteral("OK"), objectName::captionOk);
         connect(ok, &QToolButton::clicked, this, [this] {
             if (onOkClicked)
                 onOkClicked();
         });
     }
     QToolButton* close =
-        makeButton(QStringLiteral("\u00D7"), QStringLiteral("Close"), "captionClose");
+        makeButton(QStringLiteral("\u00D7"), QStringLiteral("Close"), objectName::captionClose);
     connect(close, &QToolButton::clicked, this, [this] {
         if (onCloseClicked)
             onCloseClicked();

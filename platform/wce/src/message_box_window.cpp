@@ -2,6 +2,8 @@
 
 #include "frame.h"
 
+#include <wce/qt_bridge.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
@@ -20,7 +22,7 @@ MessageBoxWindow::MessageBoxWindow(QWidget* owner, const QString& text, const QS
                                    UINT type)
     : m_type(messageBoxTypeFor(type)), m_frame(new Frame(false, owner)), m_text(text)
 {
-    m_frame->setObjectName(QStringLiteral("wceMessageBox"));
+    m_frame->setObjectName(QLatin1String(objectName::messageBox));
     m_frame->setCaption(caption);
     m_frame->setAccessibleRole(QAccessible::AlertMessage);
     m_frame->setAccessibleDescription(text);
@@ -77,12 +79,12 @@ void MessageBoxWindow::buildContent(const QString& text, UINT type)
     const QStyle::StandardPixmap icon = messageBoxIconFor(type);
     if (icon != QStyle::SP_CustomBase) {
         auto* iconLabel = new QLabel;
-        iconLabel->setObjectName(QStringLiteral("icon"));
+        iconLabel->setObjectName(QLatin1String(objectName::messageBoxIcon));
         iconLabel->setPixmap(m_frame->style()->standardIcon(icon).pixmap(32, 32));
         message->addWidget(iconLabel, 0, Qt::AlignTop);
     }
     m_textLabel = new QLabel(text);
-    m_textLabel->setObjectName(QStringLiteral("text"));
+    m_textLabel->setObjectName(QLatin1String(objectName::messageBoxText));
     m_textLabel->setTextFormat(Qt::PlainText);
     m_textLabel->setWordWrap(text.size() > 60);
     message->addWidget(m_textLabel, 1);

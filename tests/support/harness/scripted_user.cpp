@@ -21,8 +21,6 @@ namespace harness
 namespace
 {
 
-const QString messageBoxName = QStringLiteral("wceMessageBox");
-
 // Steps are polled often enough to be quick, seldom enough to let the dialog settle.
 constexpr int pollMs = 5;
 
@@ -114,7 +112,8 @@ INT_PTR runModal(CDialog& dialog, std::vector<Step> steps, int watchdogMs)
 QWidget* visibleMessageBox()
 {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->isVisible() && widget->objectName() == messageBoxName)
+        if (widget->isVisible() &&
+            widget->objectName() == QLatin1String(wce::objectName::messageBox))
             return widget;
     }
     return nullptr;
@@ -123,7 +122,8 @@ QWidget* visibleMessageBox()
 QWidget* visibleDialog()
 {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->isVisible() && widget->objectName() != messageBoxName)
+        if (widget->isVisible() &&
+            widget->objectName() != QLatin1String(wce::objectName::messageBox))
             return widget;
     }
     return nullptr;
@@ -207,7 +207,7 @@ void pasteInto(HWND dialog, int id, const QString& text)
 
 QString messageBoxText(QWidget* box)
 {
-    const auto* label = box->findChild<QLabel*>(QStringLiteral("text"));
+    const auto* label = box->findChild<QLabel*>(QLatin1String(wce::objectName::messageBoxText));
     return label ? label->text() : QString();
 }
 
