@@ -16,11 +16,11 @@ export DEBIAN_FRONTEND=noninteractive
 host_packages="cmake make g++ pkg-config crossbuild-essential-armhf
     qt6-base-dev qt6-base-dev-tools libmodbus-dev libgtest-dev
     libtomlplusplus-dev llvm dpkg-dev file qemu-user vncsnapshot lintian appstream
-    imagemagick"
+    imagemagick iiod"
 # Target side: the armhf libraries the program and its tests link against,
 # and Qt's platform plugins (offscreen, linuxfb, vnc) for running them.
 armhf_packages="qt6-base-dev:armhf qt6-qpa-plugins:armhf libmodbus-dev:armhf
-    libgtest-dev:armhf libtomlplusplus-dev:armhf"
+    libgtest-dev:armhf libtomlplusplus-dev:armhf libiio-dev:armhf"
 
 installed() {
     dpkg-query -W -f='${Status}\n' "$1" 2>/dev/null | grep -q '^install ok installed$'

@@ -16,6 +16,7 @@ namespace
 // A valid slot ahead of every fault: it must not be used once the file is refused.
 const std::string valid_slot = "[slot.1]\ntransport = \"simulator\"\nchannels = 8\n\n";
 const std::string tcp = "transport = \"tcp\"\nhost = \"127.0.0.1\"\n";
+const std::string iio = "[slot.6]\ntransport = \"iio\"\n";
 const std::string suffix = "; backplane configuration refused, every read fails\n";
 
 // A TCP slot 0 of four channels in the format; the lines of extra begin at line 11.
@@ -58,7 +59,7 @@ const std::vector<Fault> faults = {
     {"missing transport", "[slot.0]\nchannels = 4\n",
      "5: slot.0.transport: missing, a slot needs it"},
     {"unknown transport", "[slot.0]\ntransport = \"udp\"\nchannels = 4\n",
-     "6: slot.0.transport: must be one of \"simulator\", \"tcp\", \"rtu\""},
+     "6: slot.0.transport: must be one of \"simulator\", \"tcp\", \"rtu\", \"iio\""},
     {"unknown format", "[slot.0]\n" + tcp + "unit = 1\nformat = \"float64\"\nchannels = 4\n",
      "9: slot.0.format: must be one of float32_abcd, float32_cdab, float32_badc, float32_dcba, "
      "int16, uint16, int32_abcd, int32_cdab, int32_badc, int32_dcba, uint32_abcd, uint32_cdab, "
@@ -139,6 +140,35 @@ const std::vector<Fault> faults = {
      "channels = 4\n[slot.2]\ntransport = \"rtu\"\ndevice = \"/dev/ttyS0\"\nparity = \"even\"\n"
      "unit = 2\nformat = \"int16\"\nchannels = 4\n",
      "13: slot.2.device: this device is already set up with other serial settings"},
+    {"unknown key of an iio slot", iio + "device = \"ads1115\"\nchannels = 4\nspeed = 3\n",
+     "9: slot.6.speed: unknown key"},
+    {"Modbus key in an iio slot", iio + "device = \"ads1115\"\nchannels = 4\nunit = 1\n",
+     "9: slot.6.unit: not used by an iio slot"},
+    {"iio slot without a device", iio + "channels = 4\n",
+     "5: slot.6.device: missing, an iio slot needs it"},
+    {"empty iio device", iio + "device = \"\"\nchannels = 4\n",
+     "7: slot.6.device: must be a non-empty string"},
+    {"fewer channel ids than channels",
+     iio + "device = \"ads1115\"\nchannels = 4\nchannel_ids = [\"voltage0\", \"voltage1\"]\n",
+     "9: slot.6.channel_ids: 2 ids for 4 channels; one id per channel"},
+    {"more channel ids than channels",
+     iio + "device = \"ads1115\"\nchannels = 1\nchannel_ids = [\"voltage0\", \"voltage1\"]\n",
+     "9: slot.6.channel_ids: 2 ids for 1 channels; one id per channel"},
+    {"channel ids not a list",
+     iio + "device = \"ads1115\"\nchannels = 1\nchannel_ids = \"voltage0\"\n",
+     "9: slot.6.channel_ids: must be a list of channel ids, such as [\"voltage0\", \"voltage1\"]"},
+    {"empty channel id", iio + "device = \"ads1115\"\nchannels = 1\nchannel_ids = [\"\"]\n",
+     "9: slot.6.channel_ids: must be a non-empty string"},
+    {"context of a kind libiio does not know",
+     iio + "context = \"foo:bar\"\ndevice = \"a\"\nchannels = 1\n",
+     "7: slot.6.context: must be \"local:\", \"ip:HOST\" or \"ip:HOST:PORT\""},
+    {"network context without a host", iio + "context = \"ip:\"\ndevice = \"a\"\nchannels = 1\n",
+     "7: slot.6.context: must be \"local:\", \"ip:HOST\" or \"ip:HOST:PORT\""},
+    {"network context on port 0",
+     iio + "context = \"ip:10.0.0.5:0\"\ndevice = \"a\"\nchannels = 1\n",
+     "7: slot.6.context: must be \"local:\", \"ip:HOST\" or \"ip:HOST:PORT\""},
+    {"iio timeout zero", iio + "device = \"a\"\nchannels = 1\ntimeout_ms = 0\n",
+     "9: slot.6.timeout_ms: 0 is out of range 1 to 60000"},
 };
 
 bool any_read_succeeds(HANDLE port)

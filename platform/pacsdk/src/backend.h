@@ -16,5 +16,6 @@ struct Backend {
 
 extern const Backend simulated_backend;
 extern const Backend modbus_backend;
+extern const Backend iio_backend;
 
 } // namespace pacsdk

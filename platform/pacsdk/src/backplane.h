@@ -2,6 +2,7 @@
 // addressed. A port holds its own copy, taken when it is opened.
 #pragma once
 
+#include "iio_address.h"
 #include "pacsdk/slots.h"
 #include "value_format.h"
 
@@ -63,6 +64,7 @@ struct Module {
     int16_t slot = 0;
     int16_t channels = 0;
     ModbusAddress modbus;
+    IioAddress iio;
 };
 
 struct Backplane {

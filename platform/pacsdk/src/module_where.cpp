@@ -8,6 +8,8 @@ std::string module_where(const Backplane& backplane, const Module& module)
 {
     if (module.backend == &simulated_backend)
         return "simulator";
+    if (module.backend == &iio_backend)
+        return "iio " + module.iio.context + " " + module.iio.device;
     const LinkSettings& link = backplane.links[module.modbus.link];
     const std::string unit = " unit " + std::to_string(module.modbus.unit);
     if (link.transport == Transport::rtu)

@@ -1,5 +1,5 @@
-// How a failed read's line names the module: "tcp HOST:PORT unit U", "rtu DEVICE unit U" or
-// "simulator".
+// How a failed read's line names the module: "tcp HOST:PORT unit U", "rtu DEVICE unit U",
+// "iio CONTEXT DEVICE" or "simulator".
 #pragma once
 
 #include "backplane.h"

@@ -1,8 +1,10 @@
-// A port: what uart_Open hands out. It holds the backplane as it was when opened; the
-// connections its reads use belong to the library's pool of links, not to the port.
+// A port: what uart_Open hands out. It holds the backplane as it was when opened; the Modbus
+// connections its reads use belong to the library's pool of links, not to the port. Its IIO
+// contexts are its own and end with it, so a closed port leaves no iiod connection behind.
 #pragma once
 
 #include "backplane.h"
+#include "iio_contexts.h"
 
 namespace pacsdk
 {
@@ -13,9 +15,11 @@ public:
     explicit Port(Backplane backplane);
 
     const Backplane& backplane() const { return m_backplane; }
+    IioContexts& iio_contexts() { return m_iio_contexts; }
 
 private:
     Backplane m_backplane;
+    IioContexts m_iio_contexts;
 };
 
 } // namespace pacsdk

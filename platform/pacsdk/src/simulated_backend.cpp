@@ -28,7 +28,7 @@ Backplane simulated_backplane()
     for (int16_t slot = 0; slot < slot_count; ++slot) {
         const int16_t channels = simulated::channels_in_slot[slot];
         if (channels > 0)
-            backplane.slots[slot] = Module{&simulated_backend, slot, channels, {}};
+            backplane.slots[slot] = Module{&simulated_backend, slot, channels, {}, {}};
     }
     return backplane;
 }

@@ -1,6 +1,7 @@
 #include "slot_settings.h"
 #include "backend.h"
 #include "config_values.h"
+#include "iio_settings.h"
 
 #include <array>
 #include <cctype>
@@ -19,8 +20,9 @@ enum Uses : unsigned {
     by_simulator = 1,
     by_tcp = 2,
     by_rtu = 4,
+    by_iio = 8,
     by_modbus = by_tcp | by_rtu,
-    by_all = by_simulator | by_modbus,
+    by_all = by_simulator | by_modbus | by_iio,
 };
 
 struct Draft {
@@ -56,7 +58,8 @@ std::string number_text(double value)
 }
 
 // The table of every key a slot may hold: which transports use it, which need it, and how its
-// value is read. The transport itself is read before the others.
+// value is read. A name that means one thing to one transport and another to another has a row
+// for each. The transport itself is read before the others.
 constexpr auto keys = std::to_array<Key>({
     {"transport", by_all, by_all, [](const Setting&, Draft&) {}},
     {"channels", by_all, by_all,
@@ -119,6 +122,18 @@ constexpr auto keys = std::to_array<Key>({
      [](const Setting& s, Draft& d) { d.link.rts_delay_us = as_int(integer_in(s, 0, 1000000)); }},
     {"idle_s", by_modbus, by_none,
      [](const Setting& s, Draft& d) { d.link.idle_s = as_int(integer_in(s, 0, 3600)); }},
+    {"context", by_iio, by_none,
+     [](const Setting& s, Draft& d) { d.module.iio.context = iio_context_uri(s); }},
+    {"device", by_iio, by_iio,
+     [](const Setting& s, Draft& d) { d.module.iio.device = text_of(s, max_iio_name_length); }},
+    {"channel_ids", by_iio, by_none,
+     [](const Setting& s, Draft& d) { d.module.iio.channel_ids = iio_channel_ids(s); }},
+    {"scale", by_iio, by_none,
+     [](const Setting& s, Draft& d) { d.module.iio.scaling.scale = number_of(s); }},
+    {"offset", by_iio, by_none,
+     [](const Setting& s, Draft& d) { d.module.iio.scaling.offset = number_of(s); }},
+    {"timeout_ms", by_iio, by_none,
+     [](const Setting& s, Draft& d) { d.module.iio.timeout_ms = as_int(integer_in(s, 1, 60000)); }},
 });
 
 Setting setting_in(const toml::table& settings, std::string_view name, const std::string& slot)
@@ -132,24 +147,34 @@ unsigned read_transport(const toml::table& settings, const std::string& slot)
     const Setting transport = setting_in(settings, "transport", slot);
     if (!settings.contains("transport"))
         refuse(transport, "missing, a slot needs it");
-    const std::string name = choice_of(transport, {"simulator", "tcp", "rtu"});
-    return name == "simulator" ? by_simulator : name == "tcp" ? by_tcp : by_rtu;
+    const std::string name = choice_of(transport, {"simulator", "tcp", "rtu", "iio"});
+    return name == "simulator" ? by_simulator
+           : name == "tcp"     ? by_tcp
+           : name == "rtu"     ? by_rtu
+                               : by_iio;
 }
 
-std::string transport_name(unsigned transport)
+// As a fault message names it: "a tcp slot", "an iio slot".
+std::string a_slot_of(unsigned transport)
 {
-    return transport == by_simulator ? "simulator" : transport == by_tcp ? "tcp" : "rtu";
+    return transport == by_simulator ? "a simulator slot"
+           : transport == by_tcp     ? "a tcp slot"
+           : transport == by_rtu     ? "a rtu slot"
+                                     : "an iio slot";
 }
 
 const Key& key_named(const Setting& setting, std::string_view name, unsigned transport)
 {
+    bool known = false;
     for (const Key& key : keys) {
         if (key.name != name)
             continue;
-        if ((key.used_by & transport) == 0)
-            refuse(setting, "not used by a " + transport_name(transport) + " slot");
-        return key;
+        if ((key.used_by & transport) != 0)
+            return key;
+        known = true;
     }
+    if (known)
+        refuse(setting, "not used by " + a_slot_of(transport));
     refuse(setting, "unknown key");
 }
 
@@ -158,7 +183,7 @@ void check_required(const toml::table& settings, const Draft& draft, const std::
     for (const Key& key : keys) {
         if ((key.required_by & draft.transport) != 0 && !settings.contains(key.name))
             refuse(setting_in(settings, key.name, slot),
-                   "missing, a " + transport_name(draft.transport) + " slot needs it");
+                   "missing, " + a_slot_of(draft.transport) + " needs it");
     }
 }
 
@@ -257,6 +282,13 @@ Module read_slot(int16_t slot, const toml::table& settings, std::vector<LinkSett
     draft.module.slot = slot;
     if (draft.transport == by_simulator) {
         draft.module.backend = &simulated_backend;
+        return draft.module;
+    }
+    if (draft.transport == by_iio) {
+        settle_iio_channels(draft.module.iio, draft.module.channels,
+                            settings.contains("channel_ids"),
+                            setting_in(settings, "channel_ids", name));
+        draft.module.backend = &iio_backend;
         return draft.module;
     }
     check_registers(settings, draft, name);

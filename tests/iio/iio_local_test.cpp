@@ -1,0 +1,177 @@
+// The IIO backend against libiio's local backend, reading the fake devices that the test
+// writes into its private /sys/bus.
+#include "backplane_file.h"
+#include "fake_devices.h"
+#include "iio_slots.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace
+{
+
+class LocalIio : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        remove_every_device();
+        install_device(adc);
+        install_device(faulty);
+    }
+    void TearDown() override { remove_every_device(); }
+};
+
+TEST_F(LocalIio, ChannelsReadAsTheKernelDefinesThem)
+{
+    const BackplaneFile file(iio_slot(0, "local:", "ads1115", 4));
+    HANDLE port = uart_Open("");
+    expect_adc_values(port, 0);
+    const ReadAll two = read_all(port, 0, 2);
+    ASSERT_TRUE(two.ok) << two.failure;
+    EXPECT_EQ(two.count, 4);
+    EXPECT_EQ(two.values, (std::vector<float>{adc_values[0], adc_values[1], -12345.0f}));
+    uart_Close(port);
+}
+
+TEST_F(LocalIio, TheSlotsChannelIdsAndScalingApplyAfterTheKernels)
+{
+    const BackplaneFile file(
+        iio_slot(1, "local:", "iio:device0", 3,
+                 "channel_ids = [\"voltage3\", \"voltage0\", \"voltage1\"]\nscale = 0.001\n"
+                 "offset = 1"));
+    const std::array<float, 3> expected = {1.003f, 1.125f, 0.904f};
+    HANDLE port = uart_Open("");
+    for (int16_t channel = 0; channel < 3; ++channel)
+        EXPECT_FLOAT_EQ(read_ai(port, 1, channel, 3).value, expected[channel]);
+    const ReadAll all = read_all(port, 1, 3);
+    ASSERT_TRUE(all.ok) << all.failure;
+    for (std::size_t channel = 0; channel < 3; ++channel)
+        EXPECT_FLOAT_EQ(all.values[channel], expected[channel]);
+    uart_Close(port);
+}
+
+struct Failure {
+    const char* what;
+    std::string device;
+    std::string extra;
+    int16_t channel;
+    std::string line;
+};
+
+const std::vector<Failure> failures = {
+    {"no such device", "ads9999", "", 0,
+     "(iio local: ads9999 voltage0): no device ads9999 in the context"},
+    {"no such channel", "ads1115", "channel_ids = [\"voltage0\", \"voltage9\"]", 1,
+     "(iio local: ads1115 voltage9): no input channel voltage9 on the device"},
+    {"an output channel", "ads1115", "channel_ids = [\"voltage0\", \"voltage5\"]", 1,
+     "(iio local: ads1115 voltage5): no input channel voltage5 on the device"},
+    {"raw not a number", "mcp3208", "", 0,
+     "(iio local: mcp3208 voltage0): attribute raw is not a number: \"abc\""},
+    {"scale not a number", "mcp3208", "", 1,
+     "(iio local: mcp3208 voltage1): attribute scale is not a number: \"0.5x\""},
+    {"neither input nor raw", "mcp3208", "channel_ids = [\"voltage2\", \"voltage3\"]", 0,
+     "(iio local: mcp3208 voltage2): the channel has neither an input nor a raw attribute"},
+    {"beyond the float range", "mcp3208", "channel_ids = [\"voltage4\", \"voltage3\"]", 0,
+     "(iio local: mcp3208 voltage4): the value " + std::to_string(1e39) +
+         " is beyond the float range"},
+};
+
+TEST_F(LocalIio, EveryFailureStoresNothingAndWritesOneLine)
+{
+    for (const Failure& failure : failures) {
+        const BackplaneFile file(iio_slot(2, "local:", failure.device, 2, failure.extra));
+        HANDLE port = uart_Open("");
+        const Read read = read_ai(port, 2, failure.channel, 2);
+        EXPECT_FALSE(read.ok) << failure.what;
+        EXPECT_EQ(read.value, -12345.0f) << failure.what;
+        EXPECT_EQ(read.failure, "pacsdk: slot 2 " + failure.line + "\n") << failure.what;
+        uart_Close(port);
+    }
+}
+
+TEST_F(LocalIio, ReadAllStopsAtTheFirstChannelThatFails)
+{
+    const BackplaneFile file(iio_slot(3, "local:", "mcp3208", 4));
+    HANDLE port = uart_Open("");
+    const ReadAll all = read_all(port, 3, 4);
+    EXPECT_FALSE(all.ok);
+    EXPECT_EQ(all.count, -1);
+    EXPECT_EQ(all.values, std::vector<float>(5, -12345.0f));
+    EXPECT_EQ(all.failure, "pacsdk: slot 3 (iio local: mcp3208 voltage0): attribute raw is not a "
+                           "number: \"abc\"\n");
+    uart_Close(port);
+}
+
+// The context outlives the first read; the device it knew is then gone, and the next read
+// makes the context afresh, finds no device, and reads again once the device is back.
+TEST_F(LocalIio, ADeviceRemovedBetweenReadsFailsUntilItIsBack)
+{
+    const BackplaneFile file(iio_slot(0, "local:", "ads1115", 4));
+    HANDLE port = uart_Open("");
+    EXPECT_TRUE(read_ai(port, 0, 0, 4).ok);
+    remove_device(adc.id);
+    EXPECT_EQ(read_ai(port, 0, 0, 4).failure,
+              "pacsdk: slot 0 (iio local: ads1115 voltage0): attribute raw cannot be read: No "
+              "such file or directory\n");
+    EXPECT_EQ(read_ai(port, 0, 0, 4).failure,
+              "pacsdk: slot 0 (iio local: ads1115 voltage0): no device ads1115 in the context\n");
+    install_device(adc);
+    const Read again = read_ai(port, 0, 0, 4);
+    EXPECT_TRUE(again.ok) << again.failure;
+    EXPECT_FLOAT_EQ(again.value, adc_values[0]);
+    uart_Close(port);
+}
+
+bool real_root()
+{
+    std::FILE* map = std::fopen("/proc/self/uid_map", "r");
+    unsigned inside = 1, outside = 1;
+    const bool read = map != nullptr && std::fscanf(map, "%u %u", &inside, &outside) == 2;
+    if (map != nullptr)
+        std::fclose(map);
+    return read && inside == 0 && outside == 0;
+}
+
+struct ProbeRun {
+    int status = -1;
+    std::string output;
+};
+
+// The probe as a user without root's rights over files: nobody when this is the real root,
+// else the user that the user namespace maps to root, without its capabilities there.
+ProbeRun probe_without_root(const std::string& arguments)
+{
+    const std::string user = real_root() ? "--reuid=65534 --regid=65534 --clear-groups"
+                                         : "--bounding-set=-all --inh-caps=-all";
+    const std::string command = std::string("setpriv ") + user + " " + TEST_EMULATOR + " '" +
+                                IIO_READ_PROBE + "' " + arguments + " 2>&1";
+    ProbeRun run;
+    std::FILE* output = popen(command.c_str(), "r");
+    if (output == nullptr)
+        return run;
+    for (int next = std::fgetc(output); next != EOF; next = std::fgetc(output))
+        run.output += static_cast<char>(next);
+    const int status = pclose(output);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+TEST_F(LocalIio, AnAttributeAUserCannotReadFailsTheRead)
+{
+    const BackplaneFile file(iio_slot(0, "local:", "ads1115", 4));
+    ASSERT_EQ(chmod(file.path().c_str(), 0644), 0);
+    ASSERT_EQ(chmod(device_file(adc.id, "in_voltage0_raw").c_str(), 0), 0);
+    const ProbeRun readable = probe_without_root("0 3 4");
+    EXPECT_EQ(readable.status, 0) << readable.output;
+    EXPECT_EQ(readable.output, "3.000000\n");
+    const ProbeRun unreadable = probe_without_root("0 0 4");
+    EXPECT_EQ(unreadable.status, 1) << unreadable.output;
+    EXPECT_EQ(unreadable.output, "pacsdk: slot 0 (iio local: ads1115 voltage0): attribute raw "
+                                 "cannot be read: Permission denied\n");
+}
+
+} // namespace

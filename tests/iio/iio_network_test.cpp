@@ -1,0 +1,109 @@
+// The IIO backend over the network: the fake devices served by iiod, an iiod that goes away
+// and comes back, and a peer that accepts and never answers.
+#include "backplane_file.h"
+#include "fake_devices.h"
+#include "iio_slots.h"
+#include "iiod_server.h"
+#include "silent_listener.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+
+namespace
+{
+
+using namespace std::chrono_literals;
+
+// Room for a loaded machine on top of a slot's timeout; a read that hangs takes seconds.
+constexpr auto margin = 1500ms;
+
+class NetworkIio : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        remove_every_device();
+        install_device(adc);
+        m_iiod = std::make_unique<IiodServer>();
+    }
+    void TearDown() override
+    {
+        m_iiod.reset();
+        remove_every_device();
+    }
+
+    std::unique_ptr<IiodServer> m_iiod;
+};
+
+template <typename Call> std::chrono::milliseconds time_of(Call call)
+{
+    const auto started = std::chrono::steady_clock::now();
+    call();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 started);
+}
+
+TEST_F(NetworkIio, ChannelsReadAsLocallyAndSlotsOfOneContextShareIt)
+{
+    const BackplaneFile file(
+        iio_slot(0, m_iiod->uri(), "ads1115", 4) +
+        iio_slot(1, m_iiod->uri(), "iio:device0", 2, "channel_ids = [\"voltage2\", \"voltage0\"]"));
+    HANDLE port = uart_Open("");
+    expect_adc_values(port, 0);
+    const int with_one_context = open_descriptors();
+    const ReadAll other = read_all(port, 1, 2);
+    ASSERT_TRUE(other.ok) << other.failure;
+    EXPECT_EQ(std::vector<float>(other.values.begin(), other.values.begin() + 2),
+              (std::vector<float>{adc_values[2], adc_values[0]}));
+    EXPECT_EQ(open_descriptors(), with_one_context);
+    uart_Close(port);
+}
+
+TEST_F(NetworkIio, AStoppedIiodFailsInTimeAndTheReadAfterItIsBackWorks)
+{
+    const BackplaneFile file(iio_slot(0, m_iiod->uri(), "ads1115", 4, "timeout_ms = 500"));
+    const std::string where = "pacsdk: slot 0 (iio " + m_iiod->uri() + " ads1115 voltage0): ";
+    const int before = open_descriptors();
+    HANDLE port = uart_Open("");
+    ASSERT_TRUE(read_ai(port, 0, 0, 4).ok);
+    m_iiod->stop();
+    Read lost;
+    EXPECT_LT(time_of([&] { lost = read_ai(port, 0, 0, 4); }), 500ms + margin);
+    EXPECT_FALSE(lost.ok);
+    // The socket's end shows as a broken pipe or a reset, as the kernel's timing has it.
+    const std::string cause = "the channel's attributes cannot be read: ";
+    EXPECT_EQ(lost.failure.rfind(where + cause, 0), 0u) << lost.failure;
+    EXPECT_EQ(std::count(lost.failure.begin(), lost.failure.end(), '\n'), 1) << lost.failure;
+    const Read refused = read_ai(port, 0, 0, 4);
+    EXPECT_EQ(refused.failure, where + "cannot make the context: Connection refused\n");
+    m_iiod->start();
+    const Read back = read_ai(port, 0, 0, 4);
+    EXPECT_TRUE(back.ok) << back.failure;
+    EXPECT_FLOAT_EQ(back.value, adc_values[0]);
+    uart_Close(port);
+    EXPECT_EQ(open_descriptors(), before);
+}
+
+TEST_F(NetworkIio, APeerThatNeverAnswersFailsWithinTheTimeout)
+{
+    const SilentListener silent;
+    const std::string uri = "ip:127.0.0.1:" + std::to_string(silent.port());
+    const BackplaneFile file(iio_slot(0, uri, "ads1115", 4, "timeout_ms = 300"));
+    HANDLE port = uart_Open("");
+    // The second read finds the creation the first gave up on still waiting for its answer.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Read read;
+        const auto took = time_of([&] { read = read_ai(port, 0, 0, 4); });
+        EXPECT_GE(took, 300ms);
+        EXPECT_LT(took, 300ms + margin);
+        EXPECT_EQ(read.failure, "pacsdk: slot 0 (iio " + uri +
+                                    " ads1115 voltage0): timeout after 300 ms making the "
+                                    "context\n");
+    }
+    uart_Close(port);
+}
+
+} // namespace

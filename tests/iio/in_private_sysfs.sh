@@ -1,0 +1,27 @@
+#!/bin/sh
+# Runs a command in a mount namespace of its own with an empty tmpfs on /sys/bus, where the
+# command may build a fake /sys/bus/iio/devices that libiio's local backend reads as real
+# devices. Nothing of it is seen outside the namespace.
+#
+# As root (a CI chroot refuses user namespaces) the namespace is a plain one; as any other
+# user it lives in a user namespace where that user is root. When neither can be made this
+# fails with the reason: the tests that need it must not pass without it.
+# usage: in_private_sysfs.sh COMMAND [ARGUMENT...]
+set -eu
+
+inside='mount -t tmpfs -o mode=0755 fake-sysfs /sys/bus && exec "$@"'
+
+if [ "$(id -u)" -eq 0 ]; then
+    namespace="unshare --mount --propagation private"
+else
+    namespace="unshare --user --map-root-user --mount --propagation private"
+fi
+
+# Tried first with a command that does nothing, so that a failing namespace is told apart
+# from a failing test.
+if ! reason=$($namespace sh -c "$inside" sh true 2>&1); then
+    echo "in_private_sysfs.sh: cannot make a private mount namespace with /sys/bus on tmpfs" \
+        "($namespace): $reason" >&2
+    exit 1
+fi
+exec $namespace sh -c "$inside" sh "$@"
