@@ -91,6 +91,10 @@ int main(int argc, char** argv)
     printRatio("Modbus Read AI vs mbpoll", "us", modbus.againstMbpoll, "mbpoll process", "-");
     std::printf("requests per read at the server: Read AI %.2f, Read AI All %.2f (goal 1)\n",
                 modbus.requestsPerReadAi, modbus.requestsPerReadAll);
+    const bench::IioFigures iio = bench::iioReadsUs();
+    printRatio("IIO Read AI, open-read-close", "us", iio.command, "bare libiio", "<= 1.05");
+    printRatio("IIO Read AI, open port", "us", iio.openPort, "bare libiio", "<= 1.05");
+    printRatio("IIO Read AI vs iio_attr", "us", iio.againstIioAttr, "iio_attr process", "-");
     int displayArgc = 1;
     startWindowCore(displayArgc, argv);
     const bench::ClickCost click = bench::readAiClickUs();

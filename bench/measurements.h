@@ -46,4 +46,13 @@ struct ModbusFigures {
 // Microseconds per read against a pymodbus server on loopback.
 ModbusFigures modbusReadsUs();
 
+struct IioFigures {
+    SideBySide command;
+    SideBySide openPort;
+    SideBySide againstIioAttr;
+};
+// Microseconds per Read AI against iiod on loopback: per command (open, read, close), on a
+// port kept open, and per command against one iio_attr run.
+IioFigures iioReadsUs();
+
 } // namespace bench

@@ -333,6 +333,14 @@ def _is_caption(rgb):
     return blue - red > 80
 
 
+def read_ai_all_lines(values, count):
+    """What "Read AI All" writes for a module of count channels that read values: 32 channel
+    lines, zero past the module's channels, and the count."""
+    values = list(values) + [0.0] * (32 - len(values))
+    return ([f"channel {c}, value: {v:f}\n" for c, v in enumerate(values)] +
+            [f"total channel len: {count}\n"])
+
+
 class ProgramTestCase(unittest.TestCase):
     """Each test gets an X server and a scratch folder of its own; whatever it started is
     stopped when it ends, the program first."""
@@ -349,6 +357,21 @@ class ProgramTestCase(unittest.TestCase):
         server = XServer(width, height)
         self.addCleanup(server.stop)
         return server
+
+    def type_fields(self, slot, total, channel):
+        """Types the slot, the total channels and the channel, in the dialog's tab order from
+        the slot list, which has the focus as the dialog opens."""
+        self.server.keys("ctrl+a")
+        self.server.type(slot)
+        for text in [total, channel]:
+            self.server.keys("Tab", "ctrl+a")
+            self.server.type(text)
+
+    def read_ai_all(self, program, dialog):
+        """Clicks "Read AI All" and returns the 33 lines it writes to standard output."""
+        dialog.click(Dialog.READ_AI_ALL)
+        return wait_for(lambda: len(program.output_lines()) >= 33 and program.output_lines(),
+                        "33 lines on standard output")
 
     def start(self, executable=MORVANE_EXE, record=True, script=None, server=None, **options):
         """Starts the program and waits for its dialog; returns (program, dialog). The

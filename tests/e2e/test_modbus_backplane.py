@@ -7,7 +7,7 @@ import re
 import subprocess
 import unittest
 
-from session import Dialog, ProgramTestCase, wait_for
+from session import Dialog, ProgramTestCase, read_ai_all_lines
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 EXAMPLE = os.path.join(SOURCE, "platform", "pacsdk", "backplane.example.toml")
@@ -43,13 +43,6 @@ class ModbusBackplane(ProgramTestCase):
         with open(self.config, "w", encoding="utf-8") as config:
             config.write(text)
 
-    def type_fields(self, slot, total, channel):
-        self.server.keys("ctrl+a")
-        self.server.type(slot)
-        for text in [total, channel]:
-            self.server.keys("Tab", "ctrl+a")
-            self.server.type(text)
-
     def test_read_ai_shows_the_servers_value(self):
         program, dialog = self.start(record=False, script={"PACSDK_CONFIG": self.config})
         self.type_fields(slot="1", total="8", channel="3")
@@ -61,12 +54,7 @@ class ModbusBackplane(ProgramTestCase):
     def test_read_ai_all_writes_the_modules_channels(self):
         program, dialog = self.start(record=False, script={"PACSDK_CONFIG": self.config})
         self.type_fields(slot="2", total="4", channel="0")
-        dialog.click(Dialog.READ_AI_ALL)
-        lines = wait_for(lambda: len(program.output_lines()) >= 33 and program.output_lines(),
-                         "33 lines on standard output")
-        values = UNIT_2 + [0.0] * 28
-        self.assertEqual(lines, [f"channel {c}, value: {v:f}\n" for c, v in enumerate(values)]
-                         + ["total channel len: 4\n"])
+        self.assertEqual(self.read_ai_all(program, dialog), read_ai_all_lines(UNIT_2, 4))
 
 
 if __name__ == "__main__":

@@ -1,0 +1,111 @@
+// Reads of an IIO channel served by iiod on loopback: the library as the program calls it, the
+// same libiio calls made bare from this process, and iio_attr, one process per read as a
+// script would run it. The device is the tests' fake ADC, which iiod serves from a private
+// /sys/bus.
+#include "measurements.h"
+
+#include "PACSDK.h"
+#include "backplane_file.h"
+#include "iiod_server.h"
+
+#include <cstdlib>
+#include <iio.h>
+#include <stdexcept>
+#include <string>
+
+namespace bench
+{
+
+namespace
+{
+
+constexpr int readsPerRun = 200;
+constexpr int iioAttrRunsPerRun = 5;
+constexpr unsigned timeoutMs = 500;
+
+void programReadAi(HANDLE port)
+{
+    float value = 0;
+    if (!pac_ReadAI(port, 0, 0, 4, &value))
+        throw std::runtime_error("IIO Read AI failed");
+}
+
+// As each command of the program does: open, one read, close.
+void programCommand()
+{
+    HANDLE port = uart_Open("");
+    programReadAi(port);
+    uart_Close(port);
+}
+
+int keepRaw(iio_channel*, const char*, const char*, size_t, void*)
+{
+    return 0;
+}
+
+void bareRead(iio_context* context)
+{
+    iio_device* device = iio_context_find_device(context, "ads1115");
+    iio_channel* channel =
+        device == nullptr ? nullptr : iio_device_find_channel(device, "voltage0", false);
+    if (channel == nullptr || iio_channel_attr_read_all(channel, keepRaw, nullptr) < 0)
+        throw std::runtime_error("bare libiio read failed");
+}
+
+// The same work by hand: make the context, read the channel, destroy the context, as the
+// library must for a port that lives for one command.
+void bareCommand(const std::string& uri)
+{
+    iio_context* context = iio_create_context_from_uri(uri.c_str());
+    if (context == nullptr || iio_context_set_timeout(context, timeoutMs) < 0)
+        throw std::runtime_error("bare libiio context failed");
+    bareRead(context);
+    iio_context_destroy(context);
+}
+
+void iioAttrRead(const std::string& uri)
+{
+    const std::string command = "iio_attr -u " + uri + " -c ads1115 voltage0 raw > /dev/null";
+    if (std::system(command.c_str()) != 0)
+        throw std::runtime_error("iio_attr failed");
+}
+
+void inTurn(int run, SideBySide& figure, int calls, const std::function<void()>& ours,
+            int bareCalls, const std::function<void()>& bare)
+{
+    if (run % 2 == 0)
+        figure.ours.push_back(perCallUs(calls, ours));
+    figure.bare.push_back(perCallUs(bareCalls, bare));
+    if (run % 2 == 1)
+        figure.ours.push_back(perCallUs(calls, ours));
+}
+
+} // namespace
+
+IioFigures iioReadsUs()
+{
+    IiodServer iiod({IN_PRIVATE_SYSFS, IIO_FAKE_TREE, "adc", "--"});
+    const std::string uri = iiod.uri();
+    const BackplaneFile file(
+        "[slot.0]\ntransport = \"iio\"\ncontext = \"" + uri +
+        "\"\ndevice = \"ads1115\"\nchannels = 4\ntimeout_ms = " + std::to_string(timeoutMs) + "\n");
+    HANDLE port = uart_Open("");
+    iio_context* context = iio_create_context_from_uri(uri.c_str());
+    if (context == nullptr || iio_context_set_timeout(context, timeoutMs) < 0)
+        throw std::runtime_error("bare libiio context failed");
+    IioFigures figures;
+    for (int run = 0; run < runs; ++run) {
+        inTurn(run, figures.command, readsPerRun, programCommand, readsPerRun,
+               [&] { bareCommand(uri); });
+        inTurn(
+            run, figures.openPort, readsPerRun, [&] { programReadAi(port); }, readsPerRun,
+            [&] { bareRead(context); });
+        inTurn(run, figures.againstIioAttr, readsPerRun, programCommand, iioAttrRunsPerRun,
+               [&] { iioAttrRead(uri); });
+    }
+    iio_context_destroy(context);
+    uart_Close(port);
+    return figures;
+}
+
+} // namespace bench
