@@ -4,6 +4,7 @@
 #include "PACSDK.h"
 #include "backplane_file.h"
 #include "child_run.h"
+#include "failure_reasons.h"
 #include "peers/raw_tcp_peer.h"
 #include "private_network.h"
 
@@ -125,8 +126,7 @@ TEST(BoundedReads, WithEveryDescriptorBelowTheSelectLimitTakenAReadFailsCleanly)
     ASSERT_EQ(reads.size(), 2u) << run.output;
     EXPECT_FALSE(reads[0].done);
     EXPECT_NE(run.output.find("pacsdk: slot 0 (tcp 127.0.0.1:" + std::to_string(peer.port()) +
-                              " unit 1): no descriptor below 1024 is free, and libmodbus "
-                              "cannot wait on a higher one\nread: 0"),
+                              " unit 1): " + no_free_descriptor + "\nread: 0"),
               std::string::npos)
         << run.output;
     EXPECT_TRUE(reads[1].done) << run.output;

@@ -4,13 +4,17 @@
 // small margin.
 #include "PACSDK.h"
 #include "backplane_file.h"
+#include "failure_reasons.h"
 #include "peers/raw_rtu_device.h"
 #include "peers/raw_tcp_peer.h"
+#include "readme_lines.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -226,6 +230,30 @@ TEST(HostilePeers, OneSerialLineNamedByTwoPathsIsOneLine)
             << refusal;
     }
     unlink(link_name.c_str());
+}
+
+// The README's examples of a failed Modbus read give only reasons that a row here, or the
+// test of a full descriptor table, expects.
+TEST(HostilePeers, TheReadmeShowsOnlyReasonsThatTheRowsExpect)
+{
+    std::vector<std::string> reasons = {no_free_descriptor};
+    for (const auto& rows :
+         {std::span<const PeerRow>(tcp_rows), std::span<const PeerRow>(rtu_rows)}) {
+        for (const PeerRow& row : rows)
+            reasons.emplace_back(row.why);
+    }
+    int shown = 0;
+    for (const std::string& line : readme_lines(PACSDK_README, "pacsdk: slot ")) {
+        const bool modbus =
+            line.find(" (tcp ") != std::string::npos || line.find(" (rtu ") != std::string::npos;
+        if (!modbus || line.starts_with("pacsdk: slot N "))
+            continue;
+        ++shown;
+        const std::string reason = line.substr(line.find("): ") + 3);
+        EXPECT_NE(std::find(reasons.begin(), reasons.end(), reason), reasons.end())
+            << "no row gives: " << line;
+    }
+    EXPECT_GT(shown, 0);
 }
 
 } // namespace

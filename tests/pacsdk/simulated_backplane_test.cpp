@@ -3,9 +3,11 @@
 #include "PACSDK.h"
 #include "backplane_file.h"
 #include "pacsdk/simulated_slots.h"
+#include "readme_lines.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -188,38 +190,57 @@ TEST_F(SimulatedBackplane, AClosedHandleIsNeverGivenOutAgain)
     }
 }
 
+struct Refusal {
+    bool closed_port;
+    int16_t slot, channel, total;
+    const char* line;
+};
+
+const Refusal refusals[] = {
+    {true, 0, 0, 8, "pacsdk: slot 0: not a port that uart_Open gave out, or one already closed"},
+    {false, 8, 0, 8, "pacsdk: slot 8: no such slot; slots are numbered 0 to 7"},
+    {false, -1, 0, 8, "pacsdk: slot -1: no such slot; slots are numbered 0 to 7"},
+    {false, 2, 0, 8, "pacsdk: slot 2: no module in this slot"},
+    {false, 0, 8, 8,
+     "pacsdk: slot 0 (simulator): channel 8 is not on the module, which has 8 channels"},
+    {false, 0, 0, 7, "pacsdk: slot 0 (simulator): the module has 8 channels, not 7"},
+    {false, 0, 0, 8, ""},
+};
+
 // Every failed read writes one line that says why; a read that succeeds writes nothing.
 TEST_F(SimulatedBackplane, EachRefusedReadWritesOneLineWithItsReason)
 {
     HANDLE closed = uart_Open("");
     uart_Close(closed);
-    struct Case {
-        HANDLE port;
-        int16_t slot, channel, total;
-        const char* line;
-    };
-    const Case cases[] = {
-        {closed, 0, 0, 8,
-         "pacsdk: slot 0: not a port that uart_Open gave out, or one already closed\n"},
-        {m_port, 8, 0, 8, "pacsdk: slot 8: no such slot; slots are numbered 0 to 7\n"},
-        {m_port, -1, 0, 8, "pacsdk: slot -1: no such slot; slots are numbered 0 to 7\n"},
-        {m_port, 2, 0, 8, "pacsdk: slot 2: no module in this slot\n"},
-        {m_port, 0, 8, 8,
-         "pacsdk: slot 0 (simulator): channel 8 is not on the module, which has 8 channels\n"},
-        {m_port, 0, 0, 7, "pacsdk: slot 0 (simulator): the module has 8 channels, not 7\n"},
-        {m_port, 0, 0, 8, ""},
-    };
-    for (const Case& c : cases) {
+    for (const Refusal& c : refusals) {
+        HANDLE port = c.closed_port ? closed : m_port;
         float value = untouched;
-        EXPECT_EQ(
-            standard_error_of([&] { pac_ReadAI(c.port, c.slot, c.channel, c.total, &value); }),
-            c.line);
+        EXPECT_EQ(standard_error_of([&] { pac_ReadAI(port, c.slot, c.channel, c.total, &value); }),
+                  c.line + std::string(*c.line != 0 ? "\n" : ""));
     }
     int32_t count = untouched_count;
     EXPECT_EQ(standard_error_of([&] { pac_ReadAIAllExt(m_port, 5, nullptr, 0, &count); }),
               "pacsdk: slot 5: no module in this slot\n");
     EXPECT_EQ(standard_error_of([&] { pac_ReadAIAllExt(m_port, 0, nullptr, 0, nullptr); }),
               "pacsdk: slot 0 (simulator): no place for the values (a null pointer)\n");
+}
+
+// The README's examples of a refused read that names no link are lines of the table.
+TEST(SimulatedBackplaneReadme, ShowsOnlyRefusalsOfTheTable)
+{
+    int shown = 0;
+    for (const std::string& line : readme_lines(PACSDK_README, "pacsdk: slot ")) {
+        // Lines of Modbus and IIO modules belong to the tests of those backends.
+        const bool names_a_link =
+            line.find(" (") != std::string::npos && line.find(" (simulator)") == std::string::npos;
+        if (names_a_link || line.starts_with("pacsdk: slot N"))
+            continue;
+        ++shown;
+        EXPECT_TRUE(std::any_of(std::begin(refusals), std::end(refusals),
+                                [&](const Refusal& refusal) { return line == refusal.line; }))
+            << "no refusal gives: " << line;
+    }
+    EXPECT_GT(shown, 0);
 }
 
 } // namespace
