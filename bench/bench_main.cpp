@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -69,26 +68,26 @@ void startWindowCore(int& argc, char** argv)
 
 } // namespace
 
-int main(int argc, char** argv)
+int main(int, char** argv)
 {
-    if (argc > 1 && std::strcmp(argv[1], "--memory-run") == 0) {
-        int displayArgc = 1;
-        startWindowCore(displayArgc, argv);
-        const int result = bench::memoryRun();
-        WceShutdown();
-        return result;
-    }
     std::printf("machine: %s, %u cores; medians of %d runs each, taken in turn\n",
                 cpuModel().c_str(), std::thread::hardware_concurrency(), bench::runs);
     std::printf("%-34s %10s %10s %-8s %7s  %s\n", "figure", "morvane", "yardstick", "unit", "ratio",
                 "goal");
     printRatio("start-up to first frame", "ms", bench::startUpMs(), "bare Qt dialog", "<= 1.10");
-    printRatio("peak memory, 1,000 reads", "KiB", bench::peakMemoryKb(argv[0]), "bare Qt dialog",
+    printRatio("peak memory, painted once", "KiB", bench::peakMemoryKb(), "bare Qt dialog",
                "<= 1.10");
+    const bench::OpeningCost opening = bench::openCloseUs();
+    std::printf("%-34s %10.2f %10s %-8s %7s  %s\n", "uart_Open + uart_Close, same file",
+                bench::median(opening.smallFileUs), "-", "us", "-", "< 2 us");
+    std::printf("%-34s %10.2f %10s %-8s %7s  %s\n", "  the same, 100 KiB of comments",
+                bench::median(opening.largeFileUs), "-", "us", "-", "< 2 us");
     const bench::ModbusFigures modbus = bench::modbusReadsUs();
     printRatio("Modbus Read AI", "us", modbus.readAi, "bare libmodbus", "<= 1.05");
     printRatio("Modbus Read AI All", "us", modbus.readAll, "bare libmodbus", "<= 1.05");
     printRatio("Modbus Read AI vs mbpoll", "us", modbus.againstMbpoll, "mbpoll process", "-");
+    std::printf("  mbpoll sleeps 20 ms after it connects (seen with strace), so one mbpoll run "
+                "per read is no measure of its cost per request\n");
     std::printf("requests per read at the server: Read AI %.2f, Read AI All %.2f (goal 1)\n",
                 modbus.requestsPerReadAi, modbus.requestsPerReadAll);
     const bench::IioFigures iio = bench::iioReadsUs();

@@ -93,13 +93,14 @@ SideBySide startUpMs()
     return figure;
 }
 
-SideBySide peakMemoryKb(const std::string& self)
+SideBySide peakMemoryKb()
 {
     SideBySide figure;
     for (int run = 0; run < runs; ++run) {
-        figure.ours.push_back(static_cast<double>(runChild({self, "--memory-run"}, {}).maxRssKb));
-        figure.bare.push_back(
-            static_cast<double>(runChild({BARE_DIALOG}, {"BENCH_FIRST_FRAME=1"}).maxRssKb));
+        for (auto [program, side] :
+             {std::pair{MORVANE_STARTUP, &figure.ours}, std::pair{BARE_DIALOG, &figure.bare}})
+            side->push_back(
+                static_cast<double>(runChild({program}, {"BENCH_FIRST_FRAME=1"}).maxRssKb));
     }
     return figure;
 }

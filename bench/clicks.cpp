@@ -20,7 +20,6 @@ namespace
 {
 
 constexpr int clicksPerRun = 1000;
-constexpr int memoryRunReads = 1000;
 
 void readThroughLibrary()
 {
@@ -64,17 +63,6 @@ ClickCost readAiClickUs()
         }
     });
     return cost;
-}
-
-int memoryRun()
-{
-    withDialog([](HWND dialog) {
-        WceWidgetFromHandle(dialog)->window()->repaint();
-        QAbstractButton* button = readAiButton(dialog);
-        for (int made = 0; made < memoryRunReads; ++made)
-            button->click();
-    });
-    return 0;
 }
 
 } // namespace bench

@@ -22,11 +22,17 @@ double perCallUs(int calls, const std::function<void()>& call);
 
 // Milliseconds from the start of the process to its first painted frame, offscreen.
 SideBySide startUpMs();
-// Kilobytes of peak memory: the dialog opened, read 1,000 times and closed, against the bare
-// dialog opened and painted.
-SideBySide peakMemoryKb(const std::string& self);
-// The child process of peakMemoryKb.
-int memoryRun();
+// Kilobytes of peak memory of the same work on both sides: the program as it ships and the
+// bare dialog, each started, painted once and ended.
+SideBySide peakMemoryKb();
+
+// Microseconds per uart_Open and uart_Close with a backplane file that does not change: a
+// small one, and one that 100 KiB of comments make large.
+struct OpeningCost {
+    std::vector<double> smallFileUs;
+    std::vector<double> largeFileUs;
+};
+OpeningCost openCloseUs();
 
 struct ClickCost {
     std::vector<double> clickUs;

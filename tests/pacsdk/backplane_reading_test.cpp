@@ -198,20 +198,64 @@ TEST(BackplaneReading, ARefusalIsReportedOncePerChangeOfTheFile)
     uart_Close(mended.port);
 }
 
-// A file replaced by a rename, as the README asks, counts from the next open.
-TEST(BackplaneReading, AFileReplacedByARenameCountsFromTheNextOpen)
-{
-    const TemporaryFolder folder;
-    const std::string path = written(folder, simulated_slot);
-    const Opened before = opened_on(path);
-    float value = 0.0f;
-    EXPECT_TRUE(pac_ReadAI(before.port, 0, 0, 8, &value));
-    uart_Close(before.port);
+const std::string other_slot = "[slot.3]\ntransport = \"simulator\"\nchannels = 2\n";
 
-    write_file(folder.file("new.toml"), "[slot.3]\ntransport = \"simulator\"\nchannels = 2\n");
-    ASSERT_EQ(rename(folder.file("new.toml").c_str(), path.c_str()), 0);
-    const Opened after = opened_on(path);
-    EXPECT_FALSE(pac_ReadAI(after.port, 0, 0, 8, &value));
-    EXPECT_TRUE(pac_ReadAI(after.port, 3, 1, 2, &value));
-    uart_Close(after.port);
+struct Change {
+    const char* what;
+    std::function<void(const TemporaryFolder&)> made;
+    std::string refusal; // as in kinds; empty: slot 3 of other_slot reads
+};
+
+void renamed(const std::string& from, const std::string& to)
+{
+    if (rename(from.c_str(), to.c_str()) != 0)
+        throw std::runtime_error("rename failed");
+}
+
+// Each way a file changes between two commands; the library must see every one of them at
+// the next open, however it learns that the file may have changed.
+const std::vector<Change> changes = {
+    {"rewritten in place",
+     [](const TemporaryFolder& f) { write_file(f.file("pacsdk/backplane.toml"), other_slot); }, ""},
+    {"replaced by a rename, as the README asks",
+     [](const TemporaryFolder& f) {
+         write_file(f.file("pacsdk/new.toml"), other_slot);
+         renamed(f.file("pacsdk/new.toml"), f.file("pacsdk/backplane.toml"));
+     },
+     ""},
+    {"removed", [](const TemporaryFolder& f) { unlink(f.file("pacsdk/backplane.toml").c_str()); },
+     ": cannot be opened: No such file or directory"},
+    {"made unreadable",
+     [](const TemporaryFolder& f) { chmod(f.file("pacsdk/backplane.toml").c_str(), 0); },
+     ": cannot be opened: Permission denied"},
+    {"its folder replaced by another",
+     [](const TemporaryFolder& f) {
+         mkdir(f.file("next").c_str(), 0700);
+         write_file(f.file("next/backplane.toml"), other_slot);
+         renamed(f.file("pacsdk"), f.file("old"));
+         renamed(f.file("next"), f.file("pacsdk"));
+     },
+     ""},
+};
+
+TEST(BackplaneReading, EachChangeOfTheFileCountsFromTheNextOpen)
+{
+    for (const Change& change : changes) {
+        const TemporaryFolder folder;
+        mkdir(folder.file("pacsdk").c_str(), 0700);
+        const std::string path = folder.file("pacsdk/backplane.toml");
+        write_file(path, simulated_slot);
+        float value = 0.0f;
+        const Opened before = opened_on(path);
+        EXPECT_TRUE(pac_ReadAI(before.port, 0, 0, 8, &value)) << change.what;
+        uart_Close(before.port);
+
+        change.made(folder);
+        const Opened after = opened_on(path);
+        EXPECT_FALSE(pac_ReadAI(after.port, 0, 0, 8, &value)) << change.what;
+        EXPECT_EQ(pac_ReadAI(after.port, 3, 1, 2, &value), change.refusal.empty()) << change.what;
+        EXPECT_EQ(after.message, change.refusal.empty() ? "" : refusal_line(path, change.refusal))
+            << change.what;
+        uart_Close(after.port);
+    }
 }

@@ -3,6 +3,7 @@
 #include "backplane_file.h"
 #include "backplane_location.h"
 #include "backplane_text.h"
+#include "file_watch.h"
 #include "printable.h"
 
 #include <cstdio>
@@ -34,9 +35,11 @@ void report_refusal(const std::string& refusal)
 }
 
 // Checking the file is most of what an open costs, so the last file read is kept with its
-// outcome; while its stamp stays as it was, the file is not read again.
+// outcome; while its watch has seen nothing, or where it cannot be watched while its stamp
+// stays as it was, the file is not read again.
 struct LastRead {
     std::mutex mutex;
+    FileWatch watch;
     std::string file;
     FileStamp stamp;
     bool settled = false;
@@ -82,25 +85,31 @@ bool same_content(const std::variant<std::string, ConfigFault>& a,
 
 // A file is read again only when its stamp changed or was too fresh to trust; its outcome is
 // worked out, and a refusal reported, only when what was read differs from the last time.
-Backplane checked_backplane(const std::string& file)
+void read_if_changed(LastRead& last, const std::string& file)
 {
-    LastRead& last = last_read();
+    last.watch.watch(file);
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     const FileStamp stamp = stamp_of(file);
-    const bool unchanged = file == last.file && stamp == last.stamp && last.settled;
-    if (!unchanged) {
-        std::variant<std::string, ConfigFault> content = content_of(file);
-        if (file != last.file || !same_content(content, last.content)) {
-            last.outcome = outcome_of(content, file);
-            if (const auto* fault = std::get_if<ConfigFault>(&last.outcome))
-                report_refusal(fault_text(file, *fault));
-        }
-        last.file = file;
-        last.content = std::move(content);
-        last.stamp = stamp;
-        last.settled = is_settled(stamp, now);
+    if (file == last.file && stamp == last.stamp && last.settled)
+        return;
+    std::variant<std::string, ConfigFault> content = content_of(file);
+    if (file != last.file || !same_content(content, last.content)) {
+        last.outcome = outcome_of(content, file);
+        if (const auto* fault = std::get_if<ConfigFault>(&last.outcome))
+            report_refusal(fault_text(file, *fault));
     }
+    last.file = file;
+    last.content = std::move(content);
+    last.stamp = stamp;
+    last.settled = is_settled(stamp, now);
+}
+
+Backplane checked_backplane(const std::string& file)
+{
+    LastRead& last = last_read();
+    if (file != last.file || last.watch.may_have_changed(file))
+        read_if_changed(last, file);
     const auto* fault = std::get_if<ConfigFault>(&last.outcome);
     if (fault == nullptr)
         return std::get<Backplane>(last.outcome);
