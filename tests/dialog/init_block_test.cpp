@@ -2,6 +2,7 @@
 #include "AiReadApp.h"
 #include "AiReadDlg.h"
 #include "dialog_test.h"
+#include "expected_sequence.h"
 #include "journal.h"
 #include "resource_set.h"
 #include "resources/test_resources.h"
@@ -55,8 +56,8 @@ TEST_F(ResourceSet, WithoutTheInitialisationBlockTheListIsEmpty)
                      press(Qt::Key_Escape);
                  })});
     EXPECT_EQ(result, IDCANCEL);
-    EXPECT_EQ(journal(), (std::vector<std::string>{"uart_Open(\"\") = H1",
-                                                   "pac_ReadAI(H1, -1, 0, 8)", "uart_Close(H1)"}));
+    EXPECT_TRUE(sequence::sameSequence(
+        journal(), {"uart_Open(\"\") = H1", "pac_ReadAI(H1, -1, 0, 8)", "uart_Close(H1)"}));
 }
 
 // The dialog cannot be made: DoModal gives -1, nothing is ever shown, and the application's

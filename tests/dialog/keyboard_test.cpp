@@ -2,6 +2,7 @@
 // and the ways the dialog ends, with the fields copied on OK and left alone on Cancel.
 #include "AiReadDlg.h"
 #include "dialog_test.h"
+#include "expected_sequence.h"
 #include "journal.h"
 #include "scripted_user.h"
 
@@ -135,9 +136,10 @@ TEST_F(Keyboard, OkCopiesTheFieldsAndCancelDoesNot)
         EXPECT_EQ(QString::fromUtf16(dlg.m_strTotalChannels), copied ? "16" : "8");
         EXPECT_EQ(QString::fromUtf16(dlg.m_strChannel), copied ? "5" : "0");
         EXPECT_EQ(QString::fromUtf16(dlg.m_strAiValue), ending.clicksReadAi ? "1.500000" : "0.0");
-        const std::vector<std::string> readAi = {"uart_Open(\"\") = H1", "pac_ReadAI(H1, 3, 5, 16)",
-                                                 "uart_Close(H1)"};
-        EXPECT_EQ(journal(), ending.clicksReadAi ? readAi : std::vector<std::string>{});
+        const sequence::Sequence readAi = {"uart_Open(\"\") = H1", "pac_ReadAI(H1, 3, 5, 16)",
+                                           "uart_Close(H1)"};
+        EXPECT_TRUE(
+            sequence::sameSequence(journal(), ending.clicksReadAi ? readAi : sequence::Sequence{}));
     }
 }
 

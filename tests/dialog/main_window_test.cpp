@@ -3,6 +3,7 @@
 #include "AiReadApp.h"
 #include "AiReadDlg.h"
 #include "dialog_test.h"
+#include "expected_sequence.h"
 #include "journal.h"
 #include "pacsdk_stand_in.h"
 #include "scripted_user.h"
@@ -45,11 +46,10 @@ TEST_F(MainWindow, MessageMapRoutesExactlyTheTwoReadButtons)
                                   reinterpret_cast<LPARAM>(control));
                      press(Qt::Key_Escape);
                  })});
-        const std::vector<std::string> expected =
-            c.read.empty()
-                ? std::vector<std::string>{}
-                : std::vector<std::string>{"uart_Open(\"\") = H1", c.read, "uart_Close(H1)"};
-        EXPECT_EQ(journal(), expected);
+        const sequence::Sequence expected =
+            c.read.empty() ? sequence::Sequence{}
+                           : sequence::Sequence{"uart_Open(\"\") = H1", c.read, "uart_Close(H1)"};
+        EXPECT_TRUE(sequence::sameSequence(journal(), expected));
     }
 }
 

@@ -3,6 +3,7 @@
 // and the close last, after the box has been dismissed.
 #include "AiReadDlg.h"
 #include "dialog_test.h"
+#include "expected_sequence.h"
 #include "journal.h"
 #include "message_spy.h"
 #include "output_capture.h"
@@ -15,6 +16,8 @@ namespace
 {
 
 using namespace harness;
+using sequence::Sequence;
+using sequence::then;
 
 class CallOrder : public DialogTest
 {
@@ -46,19 +49,13 @@ void noteControlMessages(HWND dialog)
     }
 }
 
-const std::vector<std::string> openAndExchange = {
+const Sequence openAndExchange = {
     "uart_Open(\"\") = H1",
     "CB_GETCURSEL",
     "WM_GETTEXTLENGTH total channels",
     "WM_GETTEXTLENGTH value",
     "WM_GETTEXTLENGTH channel",
 };
-
-std::vector<std::string> then(std::vector<std::string> first, std::vector<std::string> rest)
-{
-    first.insert(first.end(), rest.begin(), rest.end());
-    return first;
-}
 
 const std::string failureBox = "message box shown: No module or module is wrong or something wrong";
 
@@ -69,7 +66,7 @@ TEST_F(CallOrder, EachPathOpensFirstAndClosesLast)
         int button;
         bool readSucceeds;
         bool openGivesNull;
-        std::vector<std::string> calls;
+        Sequence calls;
     };
     const Case cases[] = {
         {"Read AI, success", IDC_READ_AI, true, false,
@@ -107,7 +104,7 @@ TEST_F(CallOrder, EachPathOpensFirstAndClosesLast)
             steps.push_back(onMessageBox("dismiss", dismissWithOk));
         steps.push_back(step("close", [] { press(Qt::Key_Escape); }));
         runModal(dlg, steps);
-        EXPECT_EQ(journal(), c.calls);
+        EXPECT_TRUE(sequence::sameSequence(journal(), c.calls));
     }
 }
 
@@ -125,11 +122,11 @@ TEST_F(CallOrder, NoPortOutlivesItsCommand)
                         }),
                    onMessageBox("dismiss", dismissWithOk),
                    step("close", [] { press(Qt::Key_Escape); })});
-    EXPECT_EQ(journal(), (std::vector<std::string>{
-                             "uart_Open(\"\") = H1", "pac_ReadAI(H1, 0, 0, 8)", "uart_Close(H1)",
-                             "uart_Open(\"\") = H2", "pac_ReadAIAllExt(H2, 0, 32)",
-                             "uart_Close(H2)", "uart_Open(\"\") = H3", "pac_ReadAI(H3, 0, 0, 8)",
-                             failureBox, "message box dismissed", "uart_Close(H3)"}));
+    EXPECT_TRUE(sequence::sameSequence(
+        journal(), {"uart_Open(\"\") = H1", "pac_ReadAI(H1, 0, 0, 8)", "uart_Close(H1)",
+                    "uart_Open(\"\") = H2", "pac_ReadAIAllExt(H2, 0, 32)", "uart_Close(H2)",
+                    "uart_Open(\"\") = H3", "pac_ReadAI(H3, 0, 0, 8)", failureBox,
+                    "message box dismissed", "uart_Close(H3)"}));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // is selected.
 #include "AiReadDlg.h"
 #include "dialog_test.h"
+#include "expected_sequence.h"
 #include "journal.h"
 #include "output_capture.h"
 #include "scripted_user.h"
@@ -51,10 +52,10 @@ TEST_F(Selection, BothCommandsPassTheSelectionIndex)
                      press(Qt::Key_Escape);
                  })});
         const std::string slot = std::to_string(c.slot);
-        EXPECT_EQ(journal(), (std::vector<std::string>{
-                                 "uart_Open(\"\") = H1", "pac_ReadAI(H1, " + slot + ", 0, 8)",
-                                 "uart_Close(H1)", "uart_Open(\"\") = H2",
-                                 "pac_ReadAIAllExt(H2, " + slot + ", 32)", "uart_Close(H2)"}));
+        EXPECT_TRUE(sequence::sameSequence(
+            journal(),
+            {"uart_Open(\"\") = H1", "pac_ReadAI(H1, " + slot + ", 0, 8)", "uart_Close(H1)",
+             "uart_Open(\"\") = H2", "pac_ReadAIAllExt(H2, " + slot + ", 32)", "uart_Close(H2)"}));
     }
 }
 
