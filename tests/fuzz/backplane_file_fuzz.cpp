@@ -1,6 +1,7 @@
 // Any file as the backplane file: it is refused with a fault, or every module it gives can
 // be read with one request, is addressed to a real unit and register range, scales every raw
-// value to a finite float, and names a link that exists. Nothing else may come out, an exception
+// value to a finite float, and names a link that exists; an IIO module names a context, a
+// device and one channel id for each of its channels. Nothing else may come out, an exception
 // least of all.
 #include "backend.h"
 #include "backplane_file.h"
@@ -45,6 +46,18 @@ void checkModbus(const pacsdk::Module& module, const pacsdk::Backplane& backplan
     require(!pacsdk::raw_value_beyond_float_range(address.format, address.scaling));
 }
 
+void checkIio(const pacsdk::Module& module)
+{
+    const pacsdk::IioAddress& address = module.iio;
+    require(address.context == "local:" || address.context.rfind("ip:", 0) == 0);
+    require(!address.device.empty());
+    require(address.channel_ids.size() == static_cast<std::size_t>(module.channels));
+    for (const std::string& id : address.channel_ids)
+        require(!id.empty());
+    require(address.timeout_ms >= 1 && address.timeout_ms <= 60000);
+    require(std::isfinite(address.scaling.scale) && std::isfinite(address.scaling.offset));
+}
+
 void checkBackplane(const pacsdk::Backplane& backplane)
 {
     for (int slot = 0; slot < pacsdk::slot_count; ++slot) {
@@ -55,6 +68,8 @@ void checkBackplane(const pacsdk::Backplane& backplane)
         require(module->channels >= 1 && module->channels <= pacsdk::max_channels);
         if (module->backend == &pacsdk::modbus_backend)
             checkModbus(*module, backplane);
+        if (module->backend == &pacsdk::iio_backend)
+            checkIio(*module);
     }
 }
 

@@ -9,12 +9,16 @@
 # usage: in_private_sysfs.sh COMMAND [ARGUMENT...]
 set -eu
 
-inside='mount -t tmpfs -o mode=0755 fake-sysfs /sys/bus && exec "$@"'
+# The namespace's copy of /sys is made private before anything is mounted under it, so that
+# the mount cannot reach the system's /sys. unshare's own --propagation private would do that
+# for every mount from / down, which a chroot whose / is no mount point refuses (EINVAL).
+inside='mount --make-rprivate /sys && mount -t tmpfs -o mode=0755 fake-sysfs /sys/bus &&
+    exec "$@"'
 
 if [ "$(id -u)" -eq 0 ]; then
-    namespace="unshare --mount --propagation private"
+    namespace="unshare --mount --propagation unchanged"
 else
-    namespace="unshare --user --map-root-user --mount --propagation private"
+    namespace="unshare --user --map-root-user --mount --propagation unchanged"
 fi
 
 # Tried first with a command that does nothing, so that a failing namespace is told apart
