@@ -1,25 +1,32 @@
 # Compiles resource scripts into the standard .res format and links the bytes
 # into a target, where the window core's resource functions read them.
 #
-#   wce_add_resources(target rcfile)
+#   wce_add_resources(target rcfile [INCLUDE_DIRS dir...])
 #       the executable's own resource section: an ELF section .rsrc between
 #       wce_resource_section_begin and wce_resource_section_end
-#   wce_add_resource_module(target rcfile symbol)
+#   wce_add_resource_module(target rcfile symbol [INCLUDE_DIRS dir...])
 #       a further resource set in .rodata between <symbol>_begin and <symbol>_end,
 #       for WceLoadResourceModule
+#
+# The script sees the window core's headers (winres.h), its own folder and the
+# INCLUDE_DIRS its caller names, such as a framework's.
 
-find_program(WCE_LLVM_RC NAMES llvm-rc llvm-rc-14 REQUIRED)
+# Unversioned where the distribution links it, else the newest of LLVM's versioned names.
+set(WCE_LLVM_RC_NAMES)
+foreach(version RANGE 10 30)
+    list(APPEND WCE_LLVM_RC_NAMES llvm-rc-${version})
+endforeach()
+list(REVERSE WCE_LLVM_RC_NAMES)
+find_program(WCE_LLVM_RC NAMES llvm-rc ${WCE_LLVM_RC_NAMES} REQUIRED)
 
-set(WCE_RESOURCE_INCLUDE_DIRS
-    ${CMAKE_CURRENT_LIST_DIR}/../include
-    ${CMAKE_CURRENT_LIST_DIR}/../../mfc/include)
+set(WCE_RESOURCE_INCLUDE_DIR ${CMAKE_CURRENT_LIST_DIR}/../include)
 
 # llvm-rc's own preprocessing needs clang; the C compiler of the build does the
 # same job and tells us which headers the script includes.
-function(_wce_preprocess_rc rcfile output)
+function(_wce_preprocess_rc rcfile output include_dirs)
     get_filename_component(rc_dir ${rcfile} DIRECTORY)
     set(include_flags)
-    foreach(dir IN LISTS WCE_RESOURCE_INCLUDE_DIRS rc_dir)
+    foreach(dir IN LISTS WCE_RESOURCE_INCLUDE_DIR include_dirs rc_dir)
         get_filename_component(dir ${dir} ABSOLUTE)
         list(APPEND include_flags -I${dir})
     endforeach()
@@ -55,14 +62,14 @@ function(_wce_rc_file_dependencies rcfile result)
 endfunction()
 
 # Produces <stem>.res in the current binary folder and returns its path.
-function(_wce_compile_rc rcfile stem result)
+function(_wce_compile_rc rcfile stem include_dirs result)
     get_filename_component(rcfile ${rcfile} ABSOLUTE)
     get_filename_component(rc_dir ${rcfile} DIRECTORY)
     set(work ${CMAKE_CURRENT_BINARY_DIR}/wce_resources)
     set(preprocessed ${work}/${stem}.rc)
     set(res ${work}/${stem}.res)
     file(MAKE_DIRECTORY ${work})
-    _wce_preprocess_rc(${rcfile} ${preprocessed})
+    _wce_preprocess_rc(${rcfile} ${preprocessed} "${include_dirs}")
     _wce_rc_file_dependencies(${rcfile} data_files)
     # llvm-rc also takes options in the /X form, so an absolute input path such
     # as /c... would be read as an option; "--" ends the options.
@@ -95,12 +102,14 @@ ${end}:
 endfunction()
 
 function(wce_add_resources target rcfile)
-    _wce_compile_rc(${rcfile} ${target} res)
+    cmake_parse_arguments(PARSE_ARGV 2 arg "" "" INCLUDE_DIRS)
+    _wce_compile_rc(${rcfile} ${target} "${arg_INCLUDE_DIRS}" res)
     _wce_embed_res(${target} ${res} .rsrc "\"a\"" wce_resource_section_begin
                    wce_resource_section_end)
 endfunction()
 
 function(wce_add_resource_module target rcfile symbol)
-    _wce_compile_rc(${rcfile} ${symbol} res)
+    cmake_parse_arguments(PARSE_ARGV 3 arg "" "" INCLUDE_DIRS)
+    _wce_compile_rc(${rcfile} ${symbol} "${arg_INCLUDE_DIRS}" res)
     _wce_embed_res(${target} ${res} .rodata "\"a\"" ${symbol}_begin ${symbol}_end)
 endfunction()
