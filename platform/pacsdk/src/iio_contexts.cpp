@@ -33,6 +33,9 @@ bool timeout_set(iio_context* context, unsigned& current, unsigned wanted, std::
 
 IioContexts::~IioContexts()
 {
+    // Every port has its contexts, mostly none; holding SIGPIPE costs three system calls.
+    if (m_entries.empty())
+        return;
     const SigpipeHeld held;
     for (auto& [uri, entry] : m_entries)
         drop(entry);
