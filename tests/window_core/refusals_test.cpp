@@ -70,6 +70,8 @@ TEST(Refusals, EachRefusedCallNamesItsFunctionAndReason)
          "FindResourceW: no resource of type 5 named \"MISSING\""},
         {[] { LoadStringW(testDialogs(), 7, nullptr, 0); }, "LoadStringW: no buffer"},
         {[] { EndDialog(nullptr, IDOK); }, "EndDialog: no such dialog"},
+        {[] { PeekMessageW(nullptr, nullptr, 0, 0, PM_NOREMOVE); },
+         "PeekMessageW: no message to fill"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
