@@ -1,6 +1,7 @@
 """Prints, as JSON, what a screen reader finds of one application on the accessibility bus
 of DBUS_SESSION_BUS_ADDRESS: every node below the application's windows, in tree order, with
-its role, name, description, states and the names of the nodes that label it. Run with the
+its role, name, description, states, text (for nodes that have text) and the names of the
+nodes that label it. Run with the
 interpreter that has Debian's pyatspi; prints [] while the application is not registered.
 
     accessibility_tree.py <application name>"""
@@ -21,10 +22,17 @@ def labels_of(node):
             for i in range(relation.getNTargets())]
 
 
+def text_of(node):
+    try:
+        return node.queryText().getText(0, -1)
+    except NotImplementedError:
+        return None
+
+
 def walk(node, found):
     found.append({"role": node.getRoleName(), "name": node.name,
                   "description": node.description, "states": state_names(node),
-                  "labelled_by": labels_of(node)})
+                  "text": text_of(node), "labelled_by": labels_of(node)})
     for child in node:
         walk(child, found)
     return found

@@ -145,9 +145,10 @@ class XServer:
                               env=dict(os.environ, DISPLAY=self.display),
                               stdin=subprocess.DEVNULL, capture_output=True, check=True,
                               timeout=STEP_TIMEOUT).stdout
-        magic, width, height, depth, pixels = data.split(maxsplit=4)
-        assert magic == b"P6" and depth == b"255"
-        return int(width), int(height), pixels
+        # The header is four fields and one blank; the pixels may begin with a blank's byte.
+        header = re.match(rb"(P6)\s+(\d+)\s+(\d+)\s+(\d+)\s", data)
+        assert header and header[1] == b"P6" and header[4] == b"255"
+        return int(header[2]), int(header[3]), data[header.end():]
 
     def save_screenshot(self, name, window="root"):
         """Keeps a picture of the screen, or of one window, for whoever looks at the run

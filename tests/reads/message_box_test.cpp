@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTest>
+#include <QWindow>
 
 namespace
 {
@@ -45,8 +46,11 @@ Seen look(QWidget* box, HWND dialog)
             box->style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32).toImage();
         seen.exclamationIcon = icon->pixmap().toImage() == warning;
     }
-    seen.ownedByTheDialog = box->parentWidget() == WceWidgetFromHandle(dialog) &&
-                            box->windowModality() == Qt::WindowModal;
+    // A transient child of the dialog's window, which is what a compositor keeps over it.
+    const QWidget* dialogFrame = WceWidgetFromHandle(dialog);
+    seen.ownedByTheDialog = box->parentWidget() == dialogFrame &&
+                            box->windowModality() == Qt::WindowModal &&
+                            box->windowHandle()->transientParent() == dialogFrame->windowHandle();
     return seen;
 }
 

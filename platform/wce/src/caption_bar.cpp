@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolButton>
+#include <QWindow>
 
 namespace wce
 {
@@ -120,9 +121,14 @@ void CaptionBar::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), gradient);
 }
 
+// Where a window manager or compositor places the windows (X11, Wayland), it moves the window
+// too, as with its own caption; Wayland ignores a window moving itself. Platforms without one
+// (offscreen, vnc, linuxfb) refuse the system move, and the caption moves the window itself.
 void CaptionBar::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
+        return;
+    if (QWindow* shown = window()->windowHandle(); shown && shown->startSystemMove())
         return;
     m_dragging = true;
     m_dragOffset = event->globalPosition().toPoint() - window()->pos();
