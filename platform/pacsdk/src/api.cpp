@@ -82,9 +82,9 @@ bool read_all(HANDLE handle, int16_t slot, float* values, uint32_t capacity, int
 
 HANDLE open_port()
 {
-    Backplane backplane = load_backplane();
+    std::shared_ptr<const Backplane> backplane = load_backplane();
     // Links that the file no longer names are closed, so the pool holds no more than it names.
-    link_pool().keep_only(backplane.links);
+    link_pool().keep_only(backplane->links);
     return register_port(std::make_unique<Port>(std::move(backplane)));
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <variant>
 
@@ -17,7 +18,8 @@ namespace pacsdk
 namespace
 {
 
-using Outcome = std::variant<Backplane, ConfigFault>;
+// One backplane serves every port opened while the file stays as it was.
+using Outcome = std::variant<std::shared_ptr<const Backplane>, ConfigFault>;
 
 // "FILE:LINE: KEY: WHAT", each part printable.
 std::string fault_text(const std::string& file, const ConfigFault& fault)
@@ -67,7 +69,8 @@ Outcome outcome_of(const std::variant<std::string, ConfigFault>& content, const 
     if (const auto* fault = std::get_if<ConfigFault>(&content))
         return *fault;
     try {
-        return parse_backplane_text(std::get<std::string>(content), file);
+        return std::make_shared<const Backplane>(
+            parse_backplane_text(std::get<std::string>(content), file));
     } catch (const ConfigFault& fault) {
         return fault;
     }
@@ -105,16 +108,16 @@ void read_if_changed(LastRead& last, const std::string& file)
     last.settled = is_settled(stamp, now);
 }
 
-Backplane checked_backplane(const std::string& file)
+std::shared_ptr<const Backplane> checked_backplane(const std::string& file)
 {
     LastRead& last = last_read();
     if (file != last.file || last.watch.may_have_changed(file))
         read_if_changed(last, file);
     const auto* fault = std::get_if<ConfigFault>(&last.outcome);
     if (fault == nullptr)
-        return std::get<Backplane>(last.outcome);
-    Backplane refused;
-    refused.refusal = fault_text(file, *fault);
+        return std::get<std::shared_ptr<const Backplane>>(last.outcome);
+    auto refused = std::make_shared<Backplane>();
+    refused->refusal = fault_text(file, *fault);
     return refused;
 }
 
@@ -127,12 +130,14 @@ const Module* Backplane::module_in(int slot) const
     return &slots[slot];
 }
 
-Backplane load_backplane()
+std::shared_ptr<const Backplane> load_backplane()
 {
     const std::optional<std::string> file =
         backplane_location(std::getenv("PACSDK_CONFIG"), system_backplane_file);
-    if (!file)
-        return simulated_backplane();
+    if (!file) {
+        static const auto simulated = std::make_shared<const Backplane>(simulated_backplane());
+        return simulated;
+    }
     const std::lock_guard lock(last_read().mutex);
     return checked_backplane(*file);
 }

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -80,7 +81,7 @@ struct Backplane {
 // The backplane that a new port sees: the configured one, or the simulated one without a
 // configuration. A refused configuration gives a backplane with every slot empty, and its
 // refusal is written to standard error once for each change of the file.
-Backplane load_backplane();
+std::shared_ptr<const Backplane> load_backplane();
 
 Backplane simulated_backplane();
 

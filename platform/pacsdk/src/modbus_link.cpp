@@ -16,6 +16,7 @@ namespace
 {
 
 constexpr int mbap_header = 7;
+constexpr int nothing_received = -2;
 constexpr int rtu_checksum = 2;
 
 // Takes everything waiting on a kept TCP connection; false when the peer has closed it.
@@ -121,11 +122,10 @@ ModbusLink::Outcome ModbusLink::exchange(const ReadRequest& request, const Deadl
     if (!send(request, deadline, why))
         return m_settings.transport == Transport::tcp ? Outcome::closed_before_answer
                                                       : Outcome::failed;
-    const int first = first_byte(deadline, why);
-    if (first <= 0)
-        return first == 0 ? Outcome::closed_before_answer : Outcome::failed;
     std::array<uint8_t, MODBUS_TCP_MAX_ADU_LENGTH> answer{};
     const int length = receive(answer.data(), deadline, why);
+    if (length == nothing_received)
+        return Outcome::closed_before_answer;
     if (length < 0)
         return Outcome::failed;
     const bool tcp = m_settings.transport == Transport::tcp;
@@ -146,6 +146,7 @@ bool ModbusLink::send(const ReadRequest& request, const Deadline& deadline, std:
     raw.insert(raw.begin(), static_cast<uint8_t>(request.unit));
     // libmodbus checks an RTU answer's checksum only when it comes from the unit it expects.
     modbus_set_slave(m_context, request.unit);
+    m_unit = request.unit;
     if (modbus_send_raw_request(m_context, raw.data(), static_cast<int>(raw.size())) < 0) {
         why = "cannot write to " + m_settings.device + ": " + modbus_strerror(errno);
         return false;
@@ -153,51 +154,39 @@ bool ModbusLink::send(const ReadRequest& request, const Deadline& deadline, std:
     return true;
 }
 
-// 1 when the answer has begun, 0 when the peer closed the connection before it, -1 when the
-// deadline passed or the line failed.
-int ModbusLink::first_byte(const Deadline& deadline, std::string& why)
-{
-    pollfd readable{descriptor(), POLLIN, 0};
-    int ready = 0;
-    do
-        ready = poll(&readable, 1, deadline.left_ms());
-    while (ready < 0 && errno == EINTR);
-    if (ready == 0) {
-        why = deadline.expired_while("waiting for the answer");
-        return -1;
-    }
-    if (m_settings.transport == Transport::rtu) {
-        if ((readable.revents & POLLIN) != 0)
-            return 1;
-        why = "the serial line " + m_settings.device + " hung up";
-        return -1;
-    }
-    uint8_t peeked = 0;
-    if (recv(descriptor(), &peeked, 1, MSG_PEEK | MSG_DONTWAIT) == 1)
-        return 1;
-    why = "the connection was closed before the answer";
-    return 0;
-}
-
+// The length of the answer; nothing_received when the peer closed the connection before any
+// byte of it, -1 for any other failure.
 int ModbusLink::receive(uint8_t* answer, const Deadline& deadline, std::string& why)
 {
     const timeval left = deadline.left_timeval();
     if ((left.tv_sec == 0 && left.tv_usec == 0) ||
         modbus_set_response_timeout(m_context, static_cast<uint32_t>(left.tv_sec),
                                     static_cast<uint32_t>(left.tv_usec)) != 0) {
-        why = deadline.expired_while("waiting for the rest of the answer");
+        why = deadline.expired_while("waiting for the answer");
         return -1;
     }
     // With no byte timeout the whole answer must come within the response timeout.
     modbus_set_byte_timeout(m_context, 0, 0);
+    // libmodbus does not say whether any byte came before a failure, so the first byte is
+    // set to one that no answer to this request begins with: on TCP the transaction's high
+    // byte inverted, on RTU a unit that is not the request's.
+    const uint8_t unheard = m_settings.transport == Transport::tcp
+                                ? static_cast<uint8_t>(~(m_transaction >> 8))
+                                : static_cast<uint8_t>(~m_unit);
+    answer[0] = unheard;
     const int length = modbus_receive_confirmation(m_context, answer);
-    if (length < 0) {
-        why = receive_failure(deadline);
-        return -1;
+    if (length >= 0)
+        // libmodbus stops at an RTU answer from another unit and reports no length; the
+        // unit's byte is there for the check to name.
+        return length == 0 ? 1 : length;
+    const bool heard = answer[0] != unheard;
+    if (!heard && errno == ECONNRESET) {
+        why = "the connection was closed before the answer";
+        return nothing_received;
     }
-    // libmodbus stops at an RTU answer from another unit and reports no length; the unit's
-    // byte is there for the check to name.
-    return length == 0 ? 1 : length;
+    why = !heard && errno == ETIMEDOUT ? deadline.expired_while("waiting for the answer")
+                                       : receive_failure(deadline);
+    return -1;
 }
 
 void ModbusLink::close_after_failure(std::chrono::milliseconds timeout)

@@ -50,12 +50,12 @@ public:
 private:
     int descriptor() const { return modbus_get_socket(m_context); }
     bool send(const ReadRequest& request, const Deadline& deadline, std::string& why);
-    int first_byte(const Deadline& deadline, std::string& why);
     int receive(uint8_t* answer, const Deadline& deadline, std::string& why);
 
     LinkSettings m_settings;
     modbus_t* m_context = nullptr;
     uint16_t m_transaction = 0;
+    int m_unit = 0;
     Deadline::Clock::time_point m_last_used;
     std::timed_mutex m_in_use;
 };

@@ -5,6 +5,6 @@
 namespace pacsdk
 {
 
-Port::Port(Backplane backplane) : m_backplane(std::move(backplane)) {}
+Port::Port(std::shared_ptr<const Backplane> backplane) : m_backplane(std::move(backplane)) {}
 
 } // namespace pacsdk
