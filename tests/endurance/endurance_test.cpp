@@ -1,6 +1,7 @@
 // Ten thousand reads in one run of the dialog, success and failure of both commands in turn:
 // every open is matched by one close, the server sees one request per read that reaches it,
 // and the descriptors and the heap in use at the end are those after the first hundred.
+#include "PACSDK.h"
 #include "backplane_file.h"
 #include "dialog_driver.h"
 #include "modbus_server.h"
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <memory>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -156,8 +158,11 @@ TEST_F(Endurance, ModbusServer)
         "tcp", {unit_values(1, "float32_abcd", 0, {12.5, 1, 2, 3, 4, 5, 6, 7}), "2=exception"});
     const int port = std::stoi(server.address());
     // Slot 1's unit answers every request with an exception; slot 2 has nobody to connect to.
-    const BackplaneFile file(modbusSlot(0, port, 1) + modbusSlot(1, port, 2) +
-                             modbusSlot(2, closedPort(), 1));
+    auto file = std::make_unique<BackplaneFile>(modbusSlot(0, port, 1) + modbusSlot(1, port, 2) +
+                                                modbusSlot(2, closedPort(), 1));
+    // Opening a port connects nothing; what the library holds for the file itself counts in.
+    uart_Close(uart_Open(""));
+    const int withoutLinks = endurance::currentUsage().descriptors;
     const Shift shift = workShift(
         {
             {0, u"8", IDC_READ_AI, false},
@@ -169,6 +174,14 @@ TEST_F(Endurance, ModbusServer)
     expectNothingLeft(shift);
     // Three of every four reads reach the server, each with exactly one request.
     EXPECT_EQ(server.stats().requests, totalReads / cycleLength * 3);
+    // The library keeps one connection for the link that answers, none for the one that
+    // cannot be reached, and none once the file names no link. During the shift standard
+    // output is kept aside in one more descriptor.
+    const int keptAside = 1;
+    EXPECT_EQ(shift.afterWarmUp.descriptors, withoutLinks + keptAside + 1);
+    file = std::make_unique<BackplaneFile>("[slot.0]\ntransport = \"simulator\"\nchannels = 8\n");
+    uart_Close(uart_Open(""));
+    EXPECT_EQ(endurance::currentUsage().descriptors, withoutLinks);
 }
 
 } // namespace
