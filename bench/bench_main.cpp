@@ -83,13 +83,17 @@ int main(int, char** argv)
     std::printf("%-34s %10.2f %10s %-8s %7s  %s\n", "  the same, 100 KiB of comments",
                 bench::median(opening.largeFileUs), "-", "us", "-", "< 2 us");
     const bench::ModbusFigures modbus = bench::modbusReadsUs();
-    printRatio("Modbus Read AI", "us", modbus.readAi, "bare libmodbus", "<= 1.05");
-    printRatio("Modbus Read AI All", "us", modbus.readAll, "bare libmodbus", "<= 1.05");
-    printRatio("Modbus Read AI vs mbpoll", "us", modbus.againstMbpoll, "mbpoll process", "-");
+    printRatio("Modbus Read AI", "us", modbus.readAi, "bare libmodbus, kept", "<= 1.05");
+    printRatio("Modbus Read AI All", "us", modbus.readAll, "bare libmodbus, kept", "<= 1.05");
+    printRatio("Modbus Read AI per request", "us", modbus.againstMbpollRequest,
+               "mbpoll -l 10, per request", "<= 1.0");
+    printRatio("Modbus Read AI vs mbpoll run", "us", modbus.againstMbpollRun, "mbpoll process",
+               "-");
     std::printf("  mbpoll sleeps 20 ms after it connects (seen with strace), so one mbpoll run "
                 "per read is no measure of its cost per request\n");
-    std::printf("requests per read at the server: Read AI %.2f, Read AI All %.2f (goal 1)\n",
-                modbus.requestsPerReadAi, modbus.requestsPerReadAll);
+    std::printf("requests per read at the server: Read AI %.2f, Read AI All %.2f (goal 1); "
+                "connections for all of the library's reads: %ld\n",
+                modbus.requestsPerReadAi, modbus.requestsPerReadAll, modbus.libraryConnections);
     const bench::IioFigures iio = bench::iioReadsUs();
     printRatio("IIO Read AI, open-read-close", "us", iio.command, "bare libiio", "<= 1.05");
     printRatio("IIO Read AI, open port", "us", iio.openPort, "bare libiio", "<= 1.05");

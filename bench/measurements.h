@@ -45,11 +45,13 @@ ClickCost readAiClickUs();
 struct ModbusFigures {
     SideBySide readAi;
     SideBySide readAll;
-    SideBySide againstMbpoll;
+    SideBySide againstMbpollRequest;
+    SideBySide againstMbpollRun;
     double requestsPerReadAi = 0;
     double requestsPerReadAll = 0;
+    long libraryConnections = 0;
 };
-// Microseconds per read against a pymodbus server on loopback.
+// Microseconds per read against a libmodbus-based server on loopback.
 ModbusFigures modbusReadsUs();
 
 struct IioFigures {
