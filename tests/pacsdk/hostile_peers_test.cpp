@@ -176,8 +176,13 @@ TEST(HostilePeers, AnRs485LineThatCannotBeSetUpFailsTheReadWithItsReason)
             module("transport = \"rtu\"\ndevice = \"" + device.path() + "\"\n" + c.keys, 300));
         const ReadResult read = read_channel(0);
         EXPECT_FALSE(read.done) << c.keys;
-        EXPECT_EQ(read.line, "pacsdk: slot 0 (rtu " + device.path() + " unit 1): " + c.why +
-                                 device.path() + ": Inappropriate ioctl for device\n");
+        // A pseudo-terminal refuses the line's ioctl; qemu's user-mode emulation, which runs
+        // the armhf tests, does not pass it on at all.
+        const std::string start =
+            "pacsdk: slot 0 (rtu " + device.path() + " unit 1): " + c.why + device.path() + ": ";
+        EXPECT_TRUE(read.line == start + "Inappropriate ioctl for device\n" ||
+                    read.line == start + "Function not implemented\n")
+            << read.line;
         EXPECT_EQ(device.requests(), 0);
     }
 }
