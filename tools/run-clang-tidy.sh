@@ -8,7 +8,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$top/build}
 
 status=0
-output=$(run-clang-tidy -p "$build" -quiet -j "$(nproc)" \
+# The build's compiler may be GCC, whose own warning options clang does not know.
+output=$(run-clang-tidy -p "$build" -quiet -j "$(nproc)" -extra-arg=-Wno-unknown-warning-option \
     "^$top/(app|ui|io|platform|tests|bench|tools)/" 2>&1) || status=$?
 output=$(sed 's/\x1b\[[0-9;]*m//g' <<<"$output")
 if [ "$status" -ne 0 ] || grep -q "warning:\|error:" <<<"$output"; then
