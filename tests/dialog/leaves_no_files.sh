@@ -6,14 +6,18 @@
 set -euo pipefail
 
 # Other programs on the machine, compilers and tests among them, come and go in /tmp too: the
-# script runs with an empty /tmp of its own, in a mount namespace of its own (as root, or
-# through a user namespace where the kernel allows one), so that only the program's own files
-# count. Where neither is allowed it watches the shared /tmp.
+# script runs with an empty /tmp of its own, in a mount namespace of its own, so that only the
+# program's own files count. As root or in a user namespace every mount is made private; a
+# chroot whose / is no mount point refuses that, and there only /tmp's own mount is. Where
+# none of these is allowed it watches the shared /tmp.
 if [ -z "${LEAVES_NO_FILES_OWN_TMP:-}" ]; then
-    for unshare in "unshare -m" "unshare -rm"; do
-        if $unshare true 2>/dev/null; then
+    own_tmp='mount -t tmpfs tmpfs /tmp && exec "$0" "$@"'
+    for namespace in "unshare -m" "unshare -rm" "unshare -m --propagation unchanged"; do
+        inside=$own_tmp
+        [ "${namespace##* }" = unchanged ] && inside="mount --make-rprivate /tmp && $own_tmp"
+        if $namespace sh -c "$inside" true 2>/dev/null; then
             export LEAVES_NO_FILES_OWN_TMP=1
-            exec $unshare bash -c 'mount -t tmpfs tmpfs /tmp && exec bash "$0" "$@"' "$0" "$@"
+            exec $namespace sh -c "$inside" bash "$0" "$@"
         fi
     done
 fi
