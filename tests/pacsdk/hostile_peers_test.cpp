@@ -27,6 +27,7 @@ using std::chrono::milliseconds;
 // Scheduling on a loaded machine, never the cost of a second timeout.
 constexpr milliseconds margin(250);
 constexpr float untouched = -1.0f;
+constexpr milliseconds no_delay(0);
 constexpr int unit = 1;
 constexpr int16_t channels = 8;
 
@@ -69,42 +70,31 @@ struct PeerRow {
     Misbehaviour misbehaviour;
     int timeout_ms;
     milliseconds delay;
-    // The first read: its value, or the reason its line gives.
-    bool first_done;
+    // The reason the first read's line gives; empty when that read gives its value.
     const char* why;
     // Connections the peer saw over both reads: one when the link was kept.
     int connections;
 };
 
 const PeerRow tcp_rows[] = {
-    {"late", Misbehaviour::late, 300, milliseconds(400), false,
+    {"late", Misbehaviour::late, 300, milliseconds(400),
      "timeout after 300 ms waiting for the answer", 2},
-    {"twice", Misbehaviour::twice, 300, {}, true, "", 1},
-    {"trailing bytes", Misbehaviour::trailing, 300, {}, true, "", 1},
-    {"next transaction id", Misbehaviour::next_id, 300, {}, true, "", 1},
-    {"wrong unit", Misbehaviour::wrong_unit, 300, {}, false, "unit 2 answered for unit 1", 2},
-    {"slow connect then silence",
-     Misbehaviour::slow_connect_then_silence,
-     1500,
-     {},
-     false,
-     "timeout after 1500 ms waiting for the answer",
-     2},
+    {"twice", Misbehaviour::twice, 300, no_delay, "", 1},
+    {"trailing bytes", Misbehaviour::trailing, 300, no_delay, "", 1},
+    {"next transaction id", Misbehaviour::next_id, 300, no_delay, "", 1},
+    {"wrong unit", Misbehaviour::wrong_unit, 300, no_delay, "unit 2 answered for unit 1", 2},
+    {"slow connect then silence", Misbehaviour::slow_connect_then_silence, 1500, no_delay,
+     "timeout after 1500 ms waiting for the answer", 2},
     // The next read finds its kept connection closed and connects afresh, once.
-    {"closed between reads", Misbehaviour::close_after_answer, 300, {}, true, "", 2},
-    {"closed during the answer",
-     Misbehaviour::close_during_answer,
-     300,
-     {},
-     false,
-     "the connection was closed during the answer",
-     2},
+    {"closed between reads", Misbehaviour::close_after_answer, 300, no_delay, "", 2},
+    {"closed during the answer", Misbehaviour::close_during_answer, 300, no_delay,
+     "the connection was closed during the answer", 2},
 };
 
 void check_row(const PeerRow& row, const ReadResult& first, const ReadResult& next,
                const std::string& where, milliseconds bound)
 {
-    if (row.first_done) {
+    if (*row.why == '\0') {
         EXPECT_TRUE(first.done) << first.line;
         EXPECT_EQ(first.value, value_of(0));
         EXPECT_EQ(first.line, "");
@@ -140,9 +130,9 @@ TEST(HostilePeers, TcpPeersThatMisbehaveOnceNeverGiveAWrongValue)
 // by listening on after a timeout until the line has been quiet for half the timeout, at
 // most one timeout more.
 const PeerRow rtu_rows[] = {
-    {"late", Misbehaviour::late, 300, milliseconds(400), false,
+    {"late", Misbehaviour::late, 300, milliseconds(400),
      "timeout after 300 ms waiting for the answer", 0},
-    {"twice", Misbehaviour::twice, 300, {}, true, "", 0},
+    {"twice", Misbehaviour::twice, 300, no_delay, "", 0},
 };
 
 TEST(HostilePeers, RtuDevicesThatMisbehaveOnceNeverGiveAWrongValue)
@@ -208,9 +198,9 @@ TEST(HostilePeers, OneSerialLineNamedByTwoPathsIsOneLine)
 {
     RawRtuDevice device(Misbehaviour::none);
     const std::string other_name = "/dev/" + device.path().substr(4);
-    const std::string link_name =
-        std::string(std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp") +
-        "/pacsdk-line-" + std::to_string(getpid());
+    const char* folder = std::getenv("TMPDIR");
+    const std::string link_name = std::string(folder != nullptr ? folder : "/tmp") +
+                                  "/pacsdk-line-" + std::to_string(getpid());
     ASSERT_EQ(symlink(device.path().c_str(), link_name.c_str()), 0);
     const auto slot = [](int number, const std::string& path, const std::string& baud) {
         return "[slot." + std::to_string(number) + "]\ntransport = \"rtu\"\ndevice = \"" + path +
