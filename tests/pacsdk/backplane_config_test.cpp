@@ -3,6 +3,7 @@
 #include "PACSDK.h"
 #include "backplane_file.h"
 #include "file_access.h"
+#include "readme_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -221,12 +222,13 @@ TEST(BackplaneConfig, ScalingsWithinTheFloatRangeAreAccepted)
 // README cannot show a message that the library does not print.
 TEST(BackplaneConfig, TheReadmeShowsOnlyMessagesOfTheFaultTable)
 {
-    const std::vector<std::string> examples =
-        readme_examples(PACSDK_README, "pacsdk: backplane.toml:");
+    const std::string prefix = "pacsdk: backplane.toml:";
+    const std::vector<std::string> examples = readme_lines(PACSDK_README, prefix);
     EXPECT_FALSE(examples.empty());
     for (const std::string& example : examples)
-        EXPECT_TRUE(std::any_of(faults.begin(), faults.end(),
-                                [&](const Fault& fault) { return fault.expected == example; }))
+        EXPECT_TRUE(std::any_of(
+            faults.begin(), faults.end(),
+            [&](const Fault& fault) { return example == prefix + fault.expected + "; ..."; }))
             << "no fault gives: " << example;
 }
 

@@ -4,6 +4,7 @@
 #include "PACSDK.h"
 #include "backplane_file.h"
 #include "file_access.h"
+#include "readme_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -165,12 +166,13 @@ TEST(BackplaneReading, EachKindOfFileIsReadOrRefusedWithItsReason)
 // The README's examples of a file that cannot be used at all are the lines of the table above.
 TEST(BackplaneReading, TheReadmeShowsOnlyRefusalsOfTheTable)
 {
-    const std::vector<std::string> examples =
-        readme_examples(PACSDK_README, "pacsdk: /etc/pacsdk/backplane.toml");
+    const std::string prefix = "pacsdk: /etc/pacsdk/backplane.toml";
+    const std::vector<std::string> examples = readme_lines(PACSDK_README, prefix);
     EXPECT_FALSE(examples.empty());
     for (const std::string& example : examples)
-        EXPECT_TRUE(std::any_of(kinds.begin(), kinds.end(),
-                                [&](const Kind& kind) { return kind.refusal == example; }))
+        EXPECT_TRUE(std::any_of(
+            kinds.begin(), kinds.end(),
+            [&](const Kind& kind) { return example == prefix + kind.refusal + "; ..."; }))
             << "no kind of file gives: " << example;
 }
 

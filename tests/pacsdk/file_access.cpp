@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 #include <linux/capability.h>
-#include <sstream>
 #include <stdexcept>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -76,33 +75,10 @@ PermissionsApply::~PermissionsApply()
         std::abort();
 }
 
-std::string text_of_file(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot read " + path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 void write_file(const std::string& path, const std::string& text)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
     if (!out.flush())
         throw std::runtime_error("cannot write " + path);
-}
-
-std::vector<std::string> readme_examples(const std::string& readme, const std::string& prefix)
-{
-    const std::string start = "    " + prefix;
-    const std::string end = "; ...";
-    std::vector<std::string> examples;
-    std::istringstream text(text_of_file(readme));
-    for (std::string line; std::getline(text, line);) {
-        if (line.starts_with(start) && line.ends_with(end))
-            examples.push_back(line.substr(start.size(), line.size() - start.size() - end.size()));
-    }
-    return examples;
 }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 // A folder of its own under TMPDIR (or /tmp), removed with everything in it when it goes.
 class TemporaryFolder
@@ -35,9 +34,4 @@ private:
     bool m_lowered = false;
 };
 
-std::string text_of_file(const std::string& path);
 void write_file(const std::string& path, const std::string& text);
-
-// The messages that a README shows as examples: of each line that starts with `prefix` (after
-// its indent of four spaces), what follows the prefix up to the closing "; ...".
-std::vector<std::string> readme_examples(const std::string& readme, const std::string& prefix);
