@@ -25,8 +25,9 @@ void openAndClose()
 std::vector<double> openCloseRuns(const std::string& text)
 {
     const BackplaneFile file(text);
-    // A file written moments ago is read again at every open, since its file system's clock
-    // cannot yet tell a second write from the first; after two seconds its stamp is trusted.
+    // Where the file cannot be watched, one written moments ago is read again at every open
+    // until its stamp is two seconds old; waiting that long measures the steady state either
+    // way.
     std::this_thread::sleep_for(std::chrono::milliseconds(2100));
     openAndClose();
     std::vector<double> samples;
