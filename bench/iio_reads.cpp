@@ -8,6 +8,7 @@
 #include "backplane_file.h"
 #include "iiod_server.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <iio.h>
 #include <stdexcept>
@@ -52,13 +53,20 @@ void bareRead(iio_context* context)
         throw std::runtime_error("bare libiio read failed");
 }
 
+// libiio 0.24 cuts the port off the URI it is given, in place: each context gets a copy.
+iio_context* bareContext(std::string uri)
+{
+    iio_context* context = iio_create_context_from_uri(uri.data());
+    if (context == nullptr || iio_context_set_timeout(context, timeoutMs) < 0)
+        throw std::runtime_error("bare libiio context failed");
+    return context;
+}
+
 // The same work by hand: make the context, read the channel, destroy the context, as the
 // library must for a port that lives for one command.
 void bareCommand(const std::string& uri)
 {
-    iio_context* context = iio_create_context_from_uri(uri.c_str());
-    if (context == nullptr || iio_context_set_timeout(context, timeoutMs) < 0)
-        throw std::runtime_error("bare libiio context failed");
+    iio_context* context = bareContext(uri);
     bareRead(context);
     iio_context_destroy(context);
 }
@@ -80,19 +88,13 @@ void inTurn(int run, SideBySide& figure, int calls, const std::function<void()>&
         figure.ours.push_back(perCallUs(calls, ours));
 }
 
-} // namespace
-
-IioFigures iioReadsUs()
+IioFigures measured(const std::string& uri)
 {
-    IiodServer iiod({IN_PRIVATE_SYSFS, IIO_FAKE_TREE, "adc", "--"});
-    const std::string uri = iiod.uri();
     const BackplaneFile file(
         "[slot.0]\ntransport = \"iio\"\ncontext = \"" + uri +
         "\"\ndevice = \"ads1115\"\nchannels = 4\ntimeout_ms = " + std::to_string(timeoutMs) + "\n");
     HANDLE port = uart_Open("");
-    iio_context* context = iio_create_context_from_uri(uri.c_str());
-    if (context == nullptr || iio_context_set_timeout(context, timeoutMs) < 0)
-        throw std::runtime_error("bare libiio context failed");
+    iio_context* context = bareContext(uri);
     IioFigures figures;
     for (int run = 0; run < runs; ++run) {
         inTurn(run, figures.command, readsPerRun, programCommand, readsPerRun,
@@ -106,6 +108,23 @@ IioFigures iioReadsUs()
     iio_context_destroy(context);
     uart_Close(port);
     return figures;
+}
+
+} // namespace
+
+IioFigures iioReadsUs()
+{
+    // As in morvane, which ignores SIGPIPE from its start; the library then leaves the signal
+    // mask alone.
+    std::signal(SIGPIPE, SIG_IGN);
+    IiodServer iiod({IN_PRIVATE_SYSFS, IIO_FAKE_TREE, "adc", "--"});
+    // A failure ends the bench without unwinding, so iiod is stopped here first.
+    try {
+        return measured(iiod.uri());
+    } catch (...) {
+        iiod.stop();
+        throw;
+    }
 }
 
 } // namespace bench

@@ -105,6 +105,7 @@ void IiodServer::start_on(int port)
     std::vector<std::string> command = m_launcher;
     command.insert(command.end(), {IIOD, "-p", std::to_string(port)});
     std::vector<char*> argv;
+    argv.reserve(command.size() + 1);
     for (std::string& word : command)
         argv.push_back(word.data());
     argv.push_back(nullptr);

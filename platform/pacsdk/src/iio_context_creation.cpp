@@ -23,11 +23,12 @@ namespace
 {
 
 // The timeout is set here, inside the wait, because libiio sends it to iiod and waits for the
-// answer: that exchange, too, must not outlast the read.
-iio_context* made_context(const std::string& uri, unsigned timeout_ms, int& error)
+// answer: that exchange, too, must not outlast the read. libiio 0.24 cuts the port off the URI
+// it is given, in place, so it gets a copy of its own that nothing reads again.
+iio_context* made_context(std::string uri, unsigned timeout_ms, int& error)
 {
     errno = 0;
-    iio_context* context = iio_create_context_from_uri(uri.c_str());
+    iio_context* context = iio_create_context_from_uri(uri.data());
     if (context == nullptr) {
         error = errno != 0 ? errno : EIO;
         return nullptr;

@@ -17,6 +17,13 @@ sigset_t only_sigpipe()
     return set;
 }
 
+bool sigpipe_ignored()
+{
+    struct sigaction current {
+    };
+    return sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
 bool sigpipe_pending()
 {
     sigset_t pending;
@@ -26,8 +33,11 @@ bool sigpipe_pending()
 
 } // namespace
 
-SigpipeHeld::SigpipeHeld()
+// A program that ignores SIGPIPE, as morvane does, needs none of this: one call finds that out.
+SigpipeHeld::SigpipeHeld() : m_holding(!sigpipe_ignored())
 {
+    if (!m_holding)
+        return;
     // One that was already waiting is not ours to take.
     m_was_pending = sigpipe_pending();
     const sigset_t sigpipe = only_sigpipe();
@@ -36,6 +46,8 @@ SigpipeHeld::SigpipeHeld()
 
 SigpipeHeld::~SigpipeHeld()
 {
+    if (!m_holding)
+        return;
     if (!m_was_pending && sigpipe_pending()) {
         const sigset_t sigpipe = only_sigpipe();
         const timespec now{};

@@ -18,6 +18,7 @@ public:
     SigpipeHeld& operator=(const SigpipeHeld&) = delete;
 
 private:
+    bool m_holding;
     sigset_t m_old_mask{};
     bool m_was_pending = false;
 };
