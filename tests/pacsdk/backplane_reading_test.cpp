@@ -240,24 +240,35 @@ const std::vector<Change> changes = {
      ""},
 };
 
+// Named directly, the file is watched; named through a link, it cannot be, and its size,
+// times and inode tell instead.
 TEST(BackplaneReading, EachChangeOfTheFileCountsFromTheNextOpen)
 {
-    for (const Change& change : changes) {
-        const TemporaryFolder folder;
-        mkdir(folder.file("pacsdk").c_str(), 0700);
-        const std::string path = folder.file("pacsdk/backplane.toml");
-        write_file(path, simulated_slot);
-        float value = 0.0f;
-        const Opened before = opened_on(path);
-        EXPECT_TRUE(pac_ReadAI(before.port, 0, 0, 8, &value)) << change.what;
-        uart_Close(before.port);
+    for (const bool through_a_link : {false, true}) {
+        for (const Change& change : changes) {
+            const std::string what =
+                std::string(change.what) + (through_a_link ? ", through a link" : "");
+            const TemporaryFolder folder;
+            mkdir(folder.file("pacsdk").c_str(), 0700);
+            write_file(folder.file("pacsdk/backplane.toml"), simulated_slot);
+            std::string path = folder.file("pacsdk/backplane.toml");
+            if (through_a_link) {
+                path = folder.file("link.toml");
+                symlink("pacsdk/backplane.toml", path.c_str());
+            }
+            float value = 0.0f;
+            const Opened before = opened_on(path);
+            EXPECT_TRUE(pac_ReadAI(before.port, 0, 0, 8, &value)) << what;
+            uart_Close(before.port);
 
-        change.made(folder);
-        const Opened after = opened_on(path);
-        EXPECT_FALSE(pac_ReadAI(after.port, 0, 0, 8, &value)) << change.what;
-        EXPECT_EQ(pac_ReadAI(after.port, 3, 1, 2, &value), change.refusal.empty()) << change.what;
-        EXPECT_EQ(after.message, change.refusal.empty() ? "" : refusal_line(path, change.refusal))
-            << change.what;
-        uart_Close(after.port);
+            change.made(folder);
+            const Opened after = opened_on(path);
+            EXPECT_FALSE(pac_ReadAI(after.port, 0, 0, 8, &value)) << what;
+            EXPECT_EQ(pac_ReadAI(after.port, 3, 1, 2, &value), change.refusal.empty()) << what;
+            EXPECT_EQ(after.message,
+                      change.refusal.empty() ? "" : refusal_line(path, change.refusal))
+                << what;
+            uart_Close(after.port);
+        }
     }
 }
