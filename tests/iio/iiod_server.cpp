@@ -25,6 +25,7 @@ using namespace std::chrono_literals;
 
 constexpr auto start_limit = 10s;
 constexpr auto stop_grace = 1s;
+constexpr int start_attempts = 3;
 
 sockaddr_in loopback(int port)
 {
@@ -80,7 +81,18 @@ IiodServer::IiodServer(std::vector<std::string> launcher) : m_launcher(std::move
     if (log < 0)
         throw std::runtime_error("cannot make iiod's log file");
     close(log);
-    start_on(free_port());
+    // Another program may take the free port before iiod does; a few tries make that rare.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            start_on(free_port());
+            return;
+        } catch (const std::runtime_error&) {
+            if (attempt == start_attempts) {
+                std::remove(m_log.c_str());
+                throw;
+            }
+        }
+    }
 }
 
 IiodServer::~IiodServer()
@@ -121,8 +133,12 @@ void IiodServer::start_on(int port)
         throw std::runtime_error("cannot start " + command[0] + ": " + std::strerror(spawned));
     const auto limit = std::chrono::steady_clock::now() + start_limit;
     while (!accepts(port)) {
-        if (ended(m_pid) || std::chrono::steady_clock::now() > limit) {
-            m_pid = -1;
+        const bool exited = ended(m_pid);
+        if (exited || std::chrono::steady_clock::now() > limit) {
+            // An ended one is reaped already; one that still runs without listening is stopped.
+            if (exited)
+                m_pid = -1;
+            stop();
             throw std::runtime_error("iiod did not listen on port " + std::to_string(port) + ": " +
                                      text_of(m_log));
         }
