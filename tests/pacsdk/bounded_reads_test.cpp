@@ -10,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -88,19 +91,20 @@ TEST(BoundedReads, AResolverThatNeverAnswersCostsTheReadItsTimeoutOnly)
     EXPECT_NE(run.output.find(line + "read: "), std::string::npos) << run.output;
 }
 
-// The soft limit is raised to what the test needs; a hard limit below it is a setup that
-// cannot be made, and says so.
+// The soft limit is raised to what the test needs, and the hard one too where that is allowed
+// (as root); a limit that cannot be raised is a setup that cannot be made, and says so.
 bool allow_descriptors(rlim_t wanted)
 {
     rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_max < wanted) {
-        std::fprintf(stderr, "cannot open %llu descriptors: the hard limit is %llu\n",
-                     static_cast<unsigned long long>(wanted),
-                     static_cast<unsigned long long>(limit.rlim_max));
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
         return false;
-    }
     limit.rlim_cur = std::max(limit.rlim_cur, wanted);
-    return setrlimit(RLIMIT_NOFILE, &limit) == 0;
+    limit.rlim_max = std::max(limit.rlim_max, wanted);
+    if (setrlimit(RLIMIT_NOFILE, &limit) == 0)
+        return true;
+    std::fprintf(stderr, "cannot allow %llu descriptors: %s\n",
+                 static_cast<unsigned long long>(wanted), std::strerror(errno));
+    return false;
 }
 
 TEST(BoundedReads, WithEveryDescriptorBelowTheSelectLimitTakenAReadFailsCleanly)
