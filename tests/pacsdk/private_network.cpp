@@ -1,5 +1,6 @@
 #include "private_network.h"
 
+#include <arpa/inet.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,9 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <fstream>
+#include <vector>
 
 namespace
 {
@@ -61,16 +65,63 @@ bool bring_loopback_up(std::string& why)
 }
 
 // A UDP socket on the resolver's port that nobody reads: queries go in and nothing comes out.
-bool start_silent_name_server(std::string& why)
+bool start_silent_name_server(in_addr_t address_in_network_order, std::string& why)
 {
-    const int server = socket(AF_INET, SOCK_DGRAM, 0);
+    const int server = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(53);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_addr.s_addr = address_in_network_order;
     return (server >= 0 &&
             bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) ||
-           failed(why, "binding the silent name server to 127.0.0.1:53");
+           failed(why, "binding a silent name server to port 53");
+}
+
+// An address of the system's resolver, given to loopback in the private network so that a
+// silent server can stand in for it there.
+bool take_over_address(in_addr_t address_in_network_order, int alias, std::string& why)
+{
+    if ((ntohl(address_in_network_order) >> 24) == 127)
+        return true;
+    const int control = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ifreq request{};
+    std::snprintf(request.ifr_name, IFNAMSIZ, "lo:%d", alias);
+    auto* address = reinterpret_cast<sockaddr_in*>(&request.ifr_addr);
+    address->sin_family = AF_INET;
+    address->sin_addr.s_addr = address_in_network_order;
+    const bool taken = control >= 0 && ioctl(control, SIOCSIFADDR, &request) == 0;
+    if (control >= 0)
+        close(control);
+    return taken || failed(why, "giving loopback the resolver's address");
+}
+
+// The IPv4 name servers that /etc/resolv.conf names; glibc's 127.0.0.1 when it names none.
+std::vector<in_addr_t> configured_name_servers()
+{
+    std::vector<in_addr_t> servers;
+    std::ifstream config("/etc/resolv.conf");
+    for (std::string word; config >> word;) {
+        in_addr address{};
+        std::string server;
+        if (word == "nameserver" && config >> server &&
+            inet_pton(AF_INET, server.c_str(), &address) == 1)
+            servers.push_back(address.s_addr);
+    }
+    if (servers.empty())
+        servers.push_back(htonl(INADDR_LOOPBACK));
+    return servers;
+}
+
+// Where the mounts cannot be made private (in a chroot, whose root is no mount of its own),
+// nothing is laid over the system's files: the resolver they name is silenced in its place.
+bool silence_configured_resolvers(std::string& why)
+{
+    int alias = 0;
+    for (const in_addr_t server : configured_name_servers()) {
+        if (!take_over_address(server, ++alias, why) || !start_silent_name_server(server, why))
+            return false;
+    }
+    return true;
 }
 
 // Laid over the system's file in the private mount namespace only. A file that does not
@@ -100,10 +151,11 @@ bool lay_over(const char* system_file, const std::string& text, std::string& why
 
 bool enter_network_without_resolver(std::string& why)
 {
-    return enter_namespaces(why) &&
-           (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 ||
-            failed(why, "making the mounts private")) &&
-           bring_loopback_up(why) && start_silent_name_server(why) &&
+    if (!enter_namespaces(why) || !bring_loopback_up(why))
+        return false;
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return silence_configured_resolvers(why);
+    return start_silent_name_server(htonl(INADDR_LOOPBACK), why) &&
            lay_over("/etc/resolv.conf", "nameserver 127.0.0.1\n", why) &&
            lay_over("/etc/nsswitch.conf", "hosts: files dns\n", why);
 }
