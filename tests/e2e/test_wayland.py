@@ -1,12 +1,13 @@
 """Wayland: the program on Qt's wayland platform under weston, which runs with its x11
 backend inside the test's Xvfb so that xdotool's keys and pointer reach it and its output is
-a picture of the Xvfb. "Read AI" shows the value (read back through the accessibility tree),
-a message box comes and goes with the keys back on the dialog, and Escape ends the process,
-every time."""
+a picture of the Xvfb. A caption drag moves the window through the compositor, "Read AI"
+shows the value (read back through the accessibility tree), a message box comes and goes
+with the keys back on the dialog, and Escape ends the process, every time."""
 
 import os
 import signal
 import subprocess
+import time
 import unittest
 
 from accessibility_bus import AccessibilityBus, first, heard
@@ -97,6 +98,28 @@ def captions(server):
     return found
 
 
+def drag(server, start, by, steps=12):
+    """Drags with the left button from start by the given distance. weston's x11 backend
+    moves its pointer by the X pointer's motions from where its own began, the output's
+    corner: the X pointer goes to that corner first, so that both are in one place, and then
+    in steps, with pauses that let the compositor take the press before the drag goes on."""
+    def move_to(x, y, pause=0.02):
+        server.run("xdotool", "mousemove", str(x), str(y))
+        time.sleep(pause)
+
+    move_to(0, 0, 0.3)
+    for step in range(1, steps + 1):
+        move_to(start[0] * step // steps, start[1] * step // steps)
+    time.sleep(0.3)
+    server.run("xdotool", "mousedown", "1")
+    time.sleep(0.3)
+    for step in range(1, steps + 1):
+        move_to(start[0] + by[0] * step // steps, start[1] + by[1] * step // steps)
+    time.sleep(0.3)
+    server.run("xdotool", "mouseup", "1")
+    time.sleep(0.3)
+
+
 def escape_until_it_ends(server, program, timeout=10):
     """Presses Escape once a second until the program ends; fails after timeout."""
     def pressed_and_ended():
@@ -139,9 +162,13 @@ class Wayland(ProgramTestCase):
               and "focused" in first(nodes, role="combo box")["states"], "the keys on the dialog")
         return program, caption
 
-    def test_read_and_escape(self):
+    def test_drag_read_and_escape(self):
         # The simulated backplane's slot 0, channel 0.
-        program, _ = self.start_on_weston(record=False)
+        program, (x, y) = self.start_on_weston(record=False)
+        drag(self.server, (x + 30, y + 5), (120, 84))
+        wait_for(lambda: captions(self.server) == [(x + 120, y + 84)],
+                 "the dialog where the caption was dragged to")
+        self.screenshot("dragged")
         self.server.keys(*["Tab"] * 4, "space")
         heard(self.bus, lambda nodes: first(nodes, name="AI Value(float)", text="-5.000000"),
               'the value in "AI Value(float)"')
