@@ -34,6 +34,23 @@ def run(environment, command=None):
     return done.returncode, done.stderr.decode(errors="replace").splitlines()
 
 
+def mount_namespace():
+    """The unshare command for a mount namespace whose mounts stay out of everyone else's:
+    root's own, or a user namespace's for anyone else."""
+    command = ["unshare", "-m"] if os.geteuid() == 0 else ["unshare", "--user",
+                                                          "--map-root-user", "-m"]
+    with open("/proc/self/mountinfo") as mounts:
+        fields = [line.split() for line in mounts]
+    if any(field[4] == "/" for field in fields):
+        return command
+    # In a chroot whose root is no mount of its own, unshare cannot make "/" private; that is
+    # safe to leave only while no mount here passes its changes on to other namespaces.
+    shared = [field[4] for field in fields if any(f.startswith("shared:") for f in field[6:])]
+    if shared:
+        raise AssertionError(f"a mount namespace here would share mounts with the system: {shared}")
+    return command + ["--propagation", "unchanged"]
+
+
 class NoScreen(unittest.TestCase):
     def setUp(self):
         self.workdir = tempfile.TemporaryDirectory(prefix="morvane-no-screen-")
@@ -61,13 +78,10 @@ class NoScreen(unittest.TestCase):
                 self.expect_one_line(environment, failure)
 
     def test_a_wayland_session_without_qt6_wayland(self):
-        # Qt's Wayland plugins are hidden in a mount namespace of the program's own; the
-        # kernel gives one only to root.
+        # Qt's Wayland plugins are hidden in a mount namespace of the program's own.
         plugins = glob.glob("/usr/lib/*/qt6/plugins/platforms/libqwayland*.so")
-        if plugins and os.geteuid() != 0:
-            self.skipTest("hiding the installed Wayland plugins needs root")
         hide = "".join(f"mount --bind /dev/null {plugin} && " for plugin in plugins)
-        command = ["unshare", "-m", "sh", "-c", hide + 'exec "$0"', MORVANE_EXE]
+        command = mount_namespace() + ["sh", "-c", hide + 'exec "$0"', MORVANE_EXE]
         self.expect_one_line({"WAYLAND_DISPLAY": "wayland-0"},
                              "the Wayland screen needs the package qt6-wayland, "
                              "and no X display is set (DISPLAY)", command)
