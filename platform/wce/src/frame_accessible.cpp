@@ -3,6 +3,7 @@
 #include "frame.h"
 
 #include <QAccessibleWidget>
+#include <mutex>
 
 namespace wce
 {
@@ -20,11 +21,8 @@ QAccessibleInterface* frameInterface(const QString&, QObject* object)
 
 void installFrameAccessibility()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(frameInterface);
-        return true;
-    }();
-    (void)installed;
+    static std::once_flag installed;
+    std::call_once(installed, [] { QAccessible::installFactory(frameInterface); });
 }
 
 } // namespace wce
