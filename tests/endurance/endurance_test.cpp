@@ -8,6 +8,7 @@
 #include "port_ledger.h"
 #include "process_usage.h"
 #include "resource.h"
+#include "test_units.h"
 #include "watchdog.h"
 
 #include <QApplication>
@@ -120,11 +121,11 @@ int closedPort()
     return ntohs(address.sin_port);
 }
 
-std::string modbusSlot(int slot, int port, int unit)
+std::string modbusSlot(int slot, int port, const TestUnit& unit)
 {
-    return "[slot." + std::to_string(slot) + "]\ntransport = \"tcp\"\nhost = \"127.0.0.1\"\n" +
-           "port = " + std::to_string(port) + "\nunit = " + std::to_string(unit) +
-           "\nchannels = 8\nformat = \"float32_abcd\"\ntimeout_ms = 500\n";
+    return modbus_slot(
+        slot, "transport = \"tcp\"\nhost = \"127.0.0.1\"\nport = " + std::to_string(port) + "\n",
+        unit, "timeout_ms = 500\n");
 }
 
 class Endurance : public testing::Test
@@ -154,12 +155,13 @@ TEST_F(Endurance, SimulatedBackplane)
 
 TEST_F(Endurance, ModbusServer)
 {
-    ModbusServer server(
-        "tcp", {unit_values(1, "float32_abcd", 0, {12.5, 1, 2, 3, 4, 5, 6, 7}), "2=exception"});
+    const TestUnit& answering = test_units::endurance_floats;
+    ModbusServer server("tcp");
     const int port = std::stoi(server.address());
     // Slot 1's unit answers every request with an exception; slot 2 has nobody to connect to.
-    auto file = std::make_unique<BackplaneFile>(modbusSlot(0, port, 1) + modbusSlot(1, port, 2) +
-                                                modbusSlot(2, closedPort(), 1));
+    auto file = std::make_unique<BackplaneFile>(
+        modbusSlot(0, port, answering) + modbusSlot(1, port, test_units::endurance_exception) +
+        modbusSlot(2, closedPort(), answering));
     // Opening a port connects nothing; what the library holds for the file itself counts in.
     uart_Close(uart_Open(""));
     const int withoutLinks = endurance::currentUsage().descriptors;
@@ -170,7 +172,7 @@ TEST_F(Endurance, ModbusServer)
             {0, u"8", IDC_READ_AI_ALL, false},
             {2, u"8", IDC_READ_AI_ALL, true},
         },
-        QStringLiteral("12.500000"));
+        QString::number(answering.expected()[0], 'f', 6));
     expectNothingLeft(shift);
     // Three of every four reads reach the server, each with exactly one request.
     EXPECT_EQ(server.stats().requests, totalReads / cycleLength * 3);

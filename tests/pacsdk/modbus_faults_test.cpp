@@ -3,14 +3,15 @@
 #include "PACSDK.h"
 #include "backplane_file.h"
 #include "modbus_server.h"
+#include "test_units.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -36,7 +37,7 @@ void forget_links()
 }
 
 struct Fault {
-    const char* name;
+    const TestUnit& unit;
     int16_t slot;
     bool on_serial_line;
     // Requests that the two failed reads send: a kept connection that the server closed
@@ -48,34 +49,27 @@ struct Fault {
 
 // Slot 6 holds a module that answers, on the same link as the faulty ones.
 const std::vector<Fault> faults = {
-    {"stall", 0, true},    {"late", 1, false, 2, std::chrono::milliseconds(1300)},
-    {"drop", 2, false, 3}, {"exception", 3, true},
-    {"garble", 4, true},   {"short", 5, true},
+    {test_units::stall, 0, true},
+    {test_units::late, 1, false, 2, std::chrono::milliseconds(1300)},
+    {test_units::drop, 2, false, 3},
+    {test_units::exception, 3, true},
+    {test_units::garble, 4, true},
+    {test_units::short_answer, 5, true},
 };
 constexpr int16_t good_slot = 6;
+const TestUnit& good_unit = test_units::beside_faults;
+const auto good_channels = static_cast<int16_t>(good_unit.channels());
 
 std::string backplane_for(const std::string& transport, const std::string& address)
 {
     const std::string link = transport == "tcp"
                                  ? "transport = \"tcp\"\nhost = \"127.0.0.1\"\nport = " + address
                                  : "transport = \"rtu\"\ndevice = \"" + address + "\"";
+    const std::string timeout = "timeout_ms = " + std::to_string(timeout_ms) + "\n";
     std::string text;
-    for (int slot = 0; slot <= good_slot; ++slot)
-        text += "[slot." + std::to_string(slot) + "]\n" + link +
-                "\nunit = " + std::to_string(slot + 7) +
-                "\nformat = \"float32_abcd\"\nchannels = 4\n" +
-                "timeout_ms = " + std::to_string(timeout_ms) + "\n\n";
-    return text;
-}
-
-std::vector<std::string> server_units()
-{
-    std::vector<std::string> units;
-    units.reserve(faults.size() + 1);
     for (const Fault& fault : faults)
-        units.push_back(std::to_string(fault.slot + 7) + "=" + fault.name);
-    units.push_back(unit_values(good_slot + 7, "float32_abcd", 0, {0.5, 1.5, 2.5, 3.5}));
-    return units;
+        text += modbus_slot(fault.slot, link + "\n", fault.unit, timeout);
+    return text + modbus_slot(good_slot, link + "\n", good_unit, timeout);
 }
 
 class ModbusFaults : public testing::TestWithParam<std::string>
@@ -84,7 +78,7 @@ class ModbusFaults : public testing::TestWithParam<std::string>
 
 TEST_P(ModbusFaults, EachFaultFailsInTimeAndTheNextReadConnectsAfresh)
 {
-    ModbusServer server(GetParam(), server_units());
+    ModbusServer server(GetParam());
     forget_links();
     const int descriptors = open_descriptors();
     BackplaneFile file(backplane_for(GetParam(), server.address()));
@@ -92,27 +86,29 @@ TEST_P(ModbusFaults, EachFaultFailsInTimeAndTheNextReadConnectsAfresh)
     for (const Fault& fault : faults) {
         if (GetParam() == "rtu" && !fault.on_serial_line)
             continue;
+        const auto fault_channels = static_cast<int16_t>(fault.unit.channels());
         float value = untouched;
-        ASSERT_TRUE(pac_ReadAI(port, good_slot, 1, 4, &value)) << fault.name;
+        ASSERT_TRUE(pac_ReadAI(port, good_slot, 1, good_channels, &value)) << fault.unit.fault;
         const int requests = server.stats().requests;
 
         value = untouched;
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_FALSE(pac_ReadAI(port, fault.slot, 0, 4, &value)) << fault.name;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, read_bound) << fault.name;
-        std::array<float, 4> values;
-        values.fill(untouched);
+        EXPECT_FALSE(pac_ReadAI(port, fault.slot, 0, fault_channels, &value)) << fault.unit.fault;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, read_bound) << fault.unit.fault;
+        std::vector<float> values(fault_channels, untouched);
         int32_t count = -1;
-        EXPECT_FALSE(pac_ReadAIAllExt(port, fault.slot, values.data(), 4, &count)) << fault.name;
+        EXPECT_FALSE(pac_ReadAIAllExt(port, fault.slot, values.data(), fault_channels, &count))
+            << fault.unit.fault;
         EXPECT_EQ(value, untouched);
         EXPECT_EQ(values[0], untouched);
         EXPECT_EQ(count, -1);
-        EXPECT_EQ(server.stats().requests - requests, fault.requests) << fault.name;
+        EXPECT_EQ(server.stats().requests - requests, fault.requests) << fault.unit.fault;
 
         // A late answer to the failed request must not be taken for this one.
         std::this_thread::sleep_for(fault.settle);
-        ASSERT_TRUE(pac_ReadAI(port, good_slot, 2, 4, &value)) << "after " << fault.name;
-        EXPECT_EQ(value, 2.5f) << "after " << fault.name;
+        ASSERT_TRUE(pac_ReadAI(port, good_slot, 2, good_channels, &value))
+            << "after " << fault.unit.fault;
+        EXPECT_EQ(value, good_unit.expected()[2]) << "after " << fault.unit.fault;
     }
     uart_Close(port);
     forget_links();
@@ -121,16 +117,16 @@ TEST_P(ModbusFaults, EachFaultFailsInTimeAndTheNextReadConnectsAfresh)
 
 TEST_P(ModbusFaults, LinksAreKeptAcrossPortsUntilTheFileNoLongerNamesThem)
 {
-    ModbusServer server(GetParam(), server_units());
+    ModbusServer server(GetParam());
     forget_links();
     const int descriptors = open_descriptors();
     BackplaneFile file(backplane_for(GetParam(), server.address()));
     for (int command = 0; command < 20; ++command) {
         HANDLE port = uart_Open("");
         float value = untouched;
-        ASSERT_TRUE(pac_ReadAI(port, good_slot, 0, 4, &value));
+        ASSERT_TRUE(pac_ReadAI(port, good_slot, 0, good_channels, &value));
         // Modules behind one link share its connection.
-        ASSERT_TRUE(pac_ReadAI(port, good_slot, 1, 4, &value));
+        ASSERT_TRUE(pac_ReadAI(port, good_slot, 1, good_channels, &value));
         uart_Close(port);
         EXPECT_EQ(open_descriptors(), descriptors + 1) << "after command " << command;
     }
@@ -143,18 +139,17 @@ INSTANTIATE_TEST_SUITE_P(Transports, ModbusFaults, testing::Values("tcp", "rtu")
 
 TEST(ModbusStoppedServer, ReadsFailAndLeaveNoDescriptorBehind)
 {
-    ModbusServer server("tcp", server_units());
+    ModbusServer server("tcp");
     server.stop();
     forget_links();
     const int descriptors = open_descriptors();
     BackplaneFile file(backplane_for("tcp", server.address()));
     HANDLE port = uart_Open("");
-    std::array<float, 4> values;
-    values.fill(untouched);
+    std::vector<float> values(good_channels, untouched);
     int32_t count = -1;
     for (int read = 0; read < 500; ++read) {
-        EXPECT_FALSE(pac_ReadAI(port, good_slot, 0, 4, values.data()));
-        EXPECT_FALSE(pac_ReadAIAllExt(port, good_slot, values.data(), 4, &count));
+        EXPECT_FALSE(pac_ReadAI(port, good_slot, 0, good_channels, values.data()));
+        EXPECT_FALSE(pac_ReadAIAllExt(port, good_slot, values.data(), good_channels, &count));
     }
     EXPECT_EQ(open_descriptors(), descriptors);
     uart_Close(port);
@@ -168,7 +163,7 @@ TEST(ModbusStoppedServer, AMissingSerialDeviceFailsTheRead)
     BackplaneFile file(backplane_for("rtu", "/dev/pacsdk-test-no-such-device"));
     HANDLE port = uart_Open("");
     float value = untouched;
-    EXPECT_FALSE(pac_ReadAI(port, good_slot, 0, 4, &value));
+    EXPECT_FALSE(pac_ReadAI(port, good_slot, 0, good_channels, &value));
     EXPECT_EQ(value, untouched);
     uart_Close(port);
 }

@@ -1,5 +1,7 @@
 #include "modbus_server.h"
 
+#include "test_units.h"
+
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -32,9 +34,10 @@ constexpr int answer_timeout_ms = 20000;
 
 } // namespace
 
-ModbusServer::ModbusServer(const std::string& transport, const std::vector<std::string>& units)
+ModbusServer::ModbusServer(const std::string& transport)
 {
     std::vector<std::string> arguments = {PACSDK_TEST_PYTHON, MODBUS_TEST_SERVER, transport};
+    const std::vector<std::string> units = server_arguments();
     arguments.insert(arguments.end(), units.begin(), units.end());
     int to_server[2];
     int from_server[2];
@@ -100,19 +103,4 @@ void ModbusServer::stop()
     }
     close(m_from_server);
     m_pid = -1;
-}
-
-std::string unit_values(int unit, const std::string& format, int address,
-                        const std::vector<double>& values, const std::string& table)
-{
-    std::string contents = std::to_string(unit) + (table.empty() ? "" : "." + table) + "=" +
-                           format + "@" + std::to_string(address) + ":";
-    for (double value : values) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.17g", value);
-        contents += text;
-        contents += ',';
-    }
-    contents.pop_back();
-    return contents;
 }

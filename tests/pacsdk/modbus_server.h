@@ -16,8 +16,8 @@ struct ServerStats {
 class ModbusServer
 {
 public:
-    // transport is "tcp" or "rtu"; each unit is one UNIT=CONTENTS argument of the server script.
-    ModbusServer(const std::string& transport, const std::vector<std::string>& units);
+    // transport is "tcp" or "rtu"; the server serves every unit of the tests' table.
+    explicit ModbusServer(const std::string& transport);
     ~ModbusServer();
     ModbusServer(const ModbusServer&) = delete;
     ModbusServer& operator=(const ModbusServer&) = delete;
@@ -38,8 +38,3 @@ private:
     int m_from_server = -1;
     std::string m_address;
 };
-
-// The server's argument for values in a format in the input registers, or in another table
-// such as "holding": "3=float32_cdab@4:1.5,-2" or "3.holding=...".
-std::string unit_values(int unit, const std::string& format, int address,
-                        const std::vector<double>& values, const std::string& table = "");
