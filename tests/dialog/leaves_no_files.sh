@@ -9,9 +9,24 @@ set -euo pipefail
 # script runs with an empty /tmp of its own, in a mount namespace of its own, so that only the
 # program's own files count. As root or in a user namespace every mount is made private; a
 # chroot whose / is no mount point refuses that, and there only /tmp's own mount is. Where
-# none of these is allowed it watches the shared /tmp.
+# none of these is allowed it watches the shared /tmp. A tree that is itself in /tmp, the
+# program's or this script's, is put back into the empty /tmp from the descriptor of the one
+# it covers, so that both runs see it alike.
 if [ -z "${LEAVES_NO_FILES_OWN_TMP:-}" ]; then
-    own_tmp='mount -t tmpfs tmpfs /tmp && exec "$0" "$@"'
+    LEAVES_NO_FILES_KEEP=
+    for path in "$0" "$@"; do
+        path=$(realpath -m "$path")
+        case $path in /tmp/?*)
+            path=${path#/tmp/}
+            LEAVES_NO_FILES_KEEP+="${path%%/*}"$'\n'
+            ;;
+        esac
+    done
+    export LEAVES_NO_FILES_KEEP
+    own_tmp='exec 3</tmp && mount -t tmpfs tmpfs /tmp &&
+        printf %s "$LEAVES_NO_FILES_KEEP" | sort -u | while IFS= read -r name; do
+            mkdir "/tmp/$name" && mount -c --rbind "/proc/self/fd/3/$name" "/tmp/$name" || exit 1
+        done && exec 3<&- && exec "$0" "$@"'
     for namespace in "unshare -m" "unshare -rm" "unshare -m --propagation unchanged"; do
         inside=$own_tmp
         [ "${namespace##* }" = unchanged ] && inside="mount --make-rprivate /tmp && $own_tmp"
