@@ -95,8 +95,9 @@ int main(int, char** argv)
                 "connections for all of the library's reads: %ld\n",
                 modbus.requestsPerReadAi, modbus.requestsPerReadAll, modbus.libraryConnections);
     const bench::IioFigures iio = bench::iioReadsUs();
-    printRatio("IIO Read AI, open-read-close", "us", iio.command, "bare libiio", "<= 1.05");
-    printRatio("IIO Read AI, open port", "us", iio.openPort, "bare libiio", "<= 1.05");
+    printRatio("IIO Read AI, open-read-close", "us", iio.command, "bare libiio, kept", "<= 1.05");
+    printRatio("IIO Read AI vs context per read", "us", iio.againstContextPerRead,
+               "bare libiio, made", "-");
     printRatio("IIO Read AI vs iio_attr", "us", iio.againstIioAttr, "iio_attr process", "-");
     int displayArgc = 1;
     startWindowCore(displayArgc, argv);

@@ -1,7 +1,7 @@
 // Reads of an IIO channel served by iiod on loopback: the library as the program calls it, the
-// same libiio calls made bare from this process, and iio_attr, one process per read as a
-// script would run it. The device is the tests' fake ADC, which iiod serves from a private
-// /sys/bus.
+// same libiio read made bare from this process on a kept context and on a context made for the
+// read, and iio_attr, one process per read as a script would run it. The device is the tests' fake
+// ADC, which iiod serves from a private /sys/bus.
 #include "measurements.h"
 
 #include "PACSDK.h"
@@ -24,18 +24,13 @@ constexpr int readsPerRun = 200;
 constexpr int iioAttrRunsPerRun = 5;
 constexpr unsigned timeoutMs = 500;
 
-void programReadAi(HANDLE port)
-{
-    float value = 0;
-    if (!pac_ReadAI(port, 0, 0, 4, &value))
-        throw std::runtime_error("IIO Read AI failed");
-}
-
 // As each command of the program does: open, one read, close.
 void programCommand()
 {
     HANDLE port = uart_Open("");
-    programReadAi(port);
+    float value = 0;
+    if (!pac_ReadAI(port, 0, 0, 4, &value))
+        throw std::runtime_error("IIO Read AI failed");
     uart_Close(port);
 }
 
@@ -62,8 +57,7 @@ iio_context* bareContext(std::string uri)
     return context;
 }
 
-// The same work by hand: make the context, read the channel, destroy the context, as the
-// library must for a port that lives for one command.
+// What a command would cost with a context of its own: make it, read, destroy it.
 void bareCommand(const std::string& uri)
 {
     iio_context* context = bareContext(uri);
@@ -93,20 +87,17 @@ IioFigures measured(const std::string& uri)
     const BackplaneFile file(
         "[slot.0]\ntransport = \"iio\"\ncontext = \"" + uri +
         "\"\ndevice = \"ads1115\"\nchannels = 4\ntimeout_ms = " + std::to_string(timeoutMs) + "\n");
-    HANDLE port = uart_Open("");
     iio_context* context = bareContext(uri);
     IioFigures figures;
     for (int run = 0; run < runs; ++run) {
         inTurn(run, figures.command, readsPerRun, programCommand, readsPerRun,
+               [&] { bareRead(context); });
+        inTurn(run, figures.againstContextPerRead, readsPerRun, programCommand, readsPerRun,
                [&] { bareCommand(uri); });
-        inTurn(
-            run, figures.openPort, readsPerRun, [&] { programReadAi(port); }, readsPerRun,
-            [&] { bareRead(context); });
         inTurn(run, figures.againstIioAttr, readsPerRun, programCommand, iioAttrRunsPerRun,
                [&] { iioAttrRead(uri); });
     }
     iio_context_destroy(context);
-    uart_Close(port);
     return figures;
 }
 

@@ -56,11 +56,12 @@ ModbusFigures modbusReadsUs();
 
 struct IioFigures {
     SideBySide command;
-    SideBySide openPort;
+    SideBySide againstContextPerRead;
     SideBySide againstIioAttr;
 };
-// Microseconds per Read AI against iiod on loopback: per command (open, read, close), on a
-// port kept open, and per command against one iio_attr run.
+// Microseconds per Read AI against iiod on loopback, each command opening, reading and
+// closing: against a bare read on a kept context, against a bare context made for each read,
+// and against one iio_attr run.
 IioFigures iioReadsUs();
 
 } // namespace bench

@@ -22,7 +22,11 @@ protected:
         install_device(adc);
         install_device(faulty);
     }
-    void TearDown() override { remove_every_device(); }
+    void TearDown() override
+    {
+        forget_contexts();
+        remove_every_device();
+    }
 };
 
 TEST_F(LocalIio, ChannelsReadAsTheKernelDefinesThem)
@@ -106,24 +110,44 @@ TEST_F(LocalIio, ReadAllStopsAtTheFirstChannelThatFails)
     uart_Close(port);
 }
 
-// The context outlives the first read; the device it knew is then gone, and the next read
-// makes the context afresh, finds no device, and reads again once the device is back.
+// The context outlives the first read; the device it knew is then gone. The read fails on the
+// kept context, tries a fresh one, finds no device there and says so; it reads again once the
+// device is back.
 TEST_F(LocalIio, ADeviceRemovedBetweenReadsFailsUntilItIsBack)
 {
     const BackplaneFile file(iio_slot(0, "local:", "ads1115", 4));
     HANDLE port = uart_Open("");
     EXPECT_TRUE(read_ai(port, 0, 0, 4).ok);
     remove_device(adc.id);
-    EXPECT_EQ(read_ai(port, 0, 0, 4).failure,
-              "pacsdk: slot 0 (iio local: ads1115 voltage0): attribute raw cannot be read: No "
-              "such file or directory\n");
-    EXPECT_EQ(read_ai(port, 0, 0, 4).failure,
-              "pacsdk: slot 0 (iio local: ads1115 voltage0): no device ads1115 in the context\n");
+    for (int read = 0; read < 2; ++read)
+        EXPECT_EQ(read_ai(port, 0, 0, 4).failure,
+                  "pacsdk: slot 0 (iio local: ads1115 voltage0): no device ads1115 in the "
+                  "context\n");
     install_device(adc);
     const Read again = read_ai(port, 0, 0, 4);
     EXPECT_TRUE(again.ok) << again.failure;
     EXPECT_FLOAT_EQ(again.value, adc_values[0]);
     uart_Close(port);
+}
+
+// A context kept from an earlier command does not know a device that came since; the read
+// that names it finds it in a fresh context at once, and the next command's port reads it too.
+TEST_F(LocalIio, ADeviceThatCameAfterTheContextReadsAtOnce)
+{
+    const FakeDevice late = {"iio:device2", "ads1015", {{"in_voltage0_raw", "5"}}};
+    const BackplaneFile file(iio_slot(0, "local:", "ads1115", 4) +
+                             iio_slot(1, "local:", "ads1015", 1));
+    HANDLE port = uart_Open("");
+    ASSERT_TRUE(read_ai(port, 0, 0, 4).ok);
+    uart_Close(port);
+    install_device(late);
+    for (int command = 0; command < 2; ++command) {
+        port = uart_Open("");
+        const Read read = read_ai(port, 1, 0, 1);
+        EXPECT_TRUE(read.ok) << read.failure;
+        EXPECT_EQ(read.value, 5.0f);
+        uart_Close(port);
+    }
 }
 
 bool real_root()

@@ -31,6 +31,7 @@ protected:
     }
     void TearDown() override
     {
+        forget_contexts();
         m_iiod.reset();
         remove_every_device();
     }
@@ -62,28 +63,52 @@ TEST_F(NetworkIio, ChannelsReadAsLocallyAndSlotsOfOneContextShareIt)
     uart_Close(port);
 }
 
+// The read that finds its kept context gone tries a fresh one within the same timeout, and
+// says why that one cannot be had.
 TEST_F(NetworkIio, AStoppedIiodFailsInTimeAndTheReadAfterItIsBackWorks)
 {
     const BackplaneFile file(iio_slot(0, m_iiod->uri(), "ads1115", 4, "timeout_ms = 500"));
-    const std::string where = "pacsdk: slot 0 (iio " + m_iiod->uri() + " ads1115 voltage0): ";
-    const int before = open_descriptors();
+    const std::string refused = "pacsdk: slot 0 (iio " + m_iiod->uri() +
+                                " ads1115 voltage0): cannot make the context: Connection refused\n";
     HANDLE port = uart_Open("");
     ASSERT_TRUE(read_ai(port, 0, 0, 4).ok);
     m_iiod->stop();
     Read lost;
     EXPECT_LT(time_of([&] { lost = read_ai(port, 0, 0, 4); }), 500ms + margin);
-    EXPECT_FALSE(lost.ok);
-    // The socket's end shows as a broken pipe or a reset, as the kernel's timing has it.
-    const std::string cause = "the channel's attributes cannot be read: ";
-    EXPECT_EQ(lost.failure.rfind(where + cause, 0), 0u) << lost.failure;
-    EXPECT_EQ(std::count(lost.failure.begin(), lost.failure.end(), '\n'), 1) << lost.failure;
-    const Read refused = read_ai(port, 0, 0, 4);
-    EXPECT_EQ(refused.failure, where + "cannot make the context: Connection refused\n");
+    EXPECT_EQ(lost.failure, refused);
+    EXPECT_EQ(read_ai(port, 0, 0, 4).failure, refused);
     m_iiod->start();
     const Read back = read_ai(port, 0, 0, 4);
     EXPECT_TRUE(back.ok) << back.failure;
     EXPECT_FLOAT_EQ(back.value, adc_values[0]);
     uart_Close(port);
+}
+
+// Each command opens and closes its port; the context and its connection to iiod stay from
+// one command to the next, until the backplane file names the context no more. An iiod that
+// has restarted meanwhile costs the next command nothing but a fresh context.
+TEST_F(NetworkIio, AContextStaysFromOneCommandToTheNext)
+{
+    const int before = open_descriptors();
+    {
+        const BackplaneFile file(iio_slot(0, m_iiod->uri(), "ads1115", 4));
+        for (int command = 0; command < 3; ++command) {
+            HANDLE port = uart_Open("");
+            const Read read = read_ai(port, 0, 1, 4);
+            EXPECT_TRUE(read.ok) << read.failure;
+            uart_Close(port);
+            EXPECT_EQ(open_descriptors(), before + 1) << "after command " << command;
+        }
+        m_iiod->stop();
+        m_iiod->start();
+        HANDLE port = uart_Open("");
+        const Read read = read_ai(port, 0, 1, 4);
+        EXPECT_TRUE(read.ok) << read.failure;
+        EXPECT_FLOAT_EQ(read.value, adc_values[1]);
+        uart_Close(port);
+        EXPECT_EQ(open_descriptors(), before + 1);
+    }
+    forget_contexts();
     EXPECT_EQ(open_descriptors(), before);
 }
 

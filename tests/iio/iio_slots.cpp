@@ -75,3 +75,9 @@ int open_descriptors()
         ++count;
     return count;
 }
+
+void forget_contexts()
+{
+    const BackplaneFile simulator("[slot.0]\ntransport = \"simulator\"\nchannels = 8\n");
+    uart_Close(uart_Open(""));
+}

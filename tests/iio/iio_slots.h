@@ -35,3 +35,7 @@ ReadAll read_all(HANDLE port, int16_t slot, uint32_t capacity);
 void expect_adc_values(HANDLE port, int16_t slot);
 
 int open_descriptors();
+
+// Opens a port on a backplane that names no IIO context, so that the library drops the
+// contexts it keeps.
+void forget_contexts();

@@ -3,6 +3,7 @@
 // standard error that says why. No exception leaves the library.
 #include "PACSDK.h"
 #include "backend.h"
+#include "iio_contexts.h"
 #include "link_pool.h"
 #include "module_where.h"
 #include "port_registry.h"
@@ -83,8 +84,10 @@ bool read_all(HANDLE handle, int16_t slot, float* values, uint32_t capacity, int
 HANDLE open_port()
 {
     std::shared_ptr<const Backplane> backplane = load_backplane();
-    // Links that the file no longer names are closed, so the pool holds no more than it names.
+    // Links and contexts that the file no longer names are closed, so the library holds no
+    // more than it names.
     link_pool().keep_only(backplane->links);
+    iio_contexts().keep_only(*backplane);
     return register_port(std::make_unique<Port>(std::move(backplane)));
 }
 

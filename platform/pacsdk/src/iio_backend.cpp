@@ -2,6 +2,7 @@
 // another board through its iiod. Each channel is one request for all its attributes.
 #include "backend.h"
 #include "iio_channel_value.h"
+#include "iio_contexts.h"
 #include "module_where.h"
 #include "port.h"
 #include "read_failure.h"
@@ -75,7 +76,7 @@ bool read_iio(Port& port, const Module& module, int first, int count, float* val
         return read;
     };
     std::string why;
-    if (port.iio_contexts().read(address.context, deadline, reading, why))
+    if (iio_contexts().read(address.context, deadline, reading, why))
         return true;
     report_read_failure(
         module.slot,

@@ -1,6 +1,11 @@
-// The libiio contexts of one port, one per context URI, shared by the slots that name it. Each
-// is made at the first read that needs it and dropped after any failed read, so the next read
-// starts from a fresh context; the port's close destroys them all.
+// The library's libiio contexts, one per context URI, shared by every slot that names it and
+// by every port: a command opens and closes its port, while the context, with iiod's
+// connection and the description of its devices, stays for the next command.
+//
+// A context is made at the first read that needs it and dropped after any failed read, when
+// the backplane file no longer names it, and at exit. A read that fails on a kept context
+// tries once more on a fresh one within the same deadline, since a kept context can be older
+// than what it describes: an iiod that has restarted, a device that has come since.
 #pragma once
 
 #include "iio_context_creation.h"
@@ -14,34 +19,29 @@
 namespace pacsdk
 {
 
+struct Backplane;
+
 class IioContexts
 {
 public:
-    IioContexts() = default;
-    ~IioContexts();
-    IioContexts(const IioContexts&) = delete;
-    IioContexts& operator=(const IioContexts&) = delete;
-
     // Reads through the context, false with the cause in why when it cannot be had before the
     // deadline or reading fails. Each answer of iiod waits at most the deadline's budget.
     using Reading = std::function<bool(iio_context* context, std::string& why)>;
     bool read(const std::string& uri, const Deadline& deadline, const Reading& reading,
               std::string& why);
 
-private:
-    struct Entry {
-        iio_context* context = nullptr;
-        unsigned timeout_ms = 0;
-        // A creation that an earlier read stopped waiting for; the next read waits on.
-        std::unique_ptr<IioContextCreation> creation;
-    };
+    // Drops every context that no IIO slot of the backplane names.
+    void keep_only(const Backplane& backplane);
 
-    static iio_context* context_for(Entry& entry, const std::string& uri, const Deadline& deadline,
-                                    std::string& why);
-    static void drop(Entry& entry);
+    struct Entry;
+
+private:
+    std::shared_ptr<Entry> entry_for(const std::string& uri);
 
     std::mutex m_mutex;
-    std::map<std::string, Entry> m_entries;
+    std::map<std::string, std::shared_ptr<Entry>> m_entries;
 };
+
+IioContexts& iio_contexts();
 
 } // namespace pacsdk
