@@ -168,4 +168,22 @@ TEST(ModbusStoppedServer, AMissingSerialDeviceFailsTheRead)
     uart_Close(port);
 }
 
+// A device named with control characters, an escape sequence and a newline among them, is
+// named in the read's line with every byte outside printable ASCII as \xHH, where it appears
+// in how the module is reached and in why the read failed alike.
+TEST(ModbusStoppedServer, TheReadsLineShowsOnlyPrintableAscii)
+{
+    const std::string written = "/dev/pacsdk-test-\\u001B[31m\\nred\\u007F";
+    const std::string shown = "/dev/pacsdk-test-\\x1B[31m\\x0Ared\\x7F";
+    BackplaneFile file(
+        modbus_slot(0, "transport = \"rtu\"\ndevice = \"" + written + "\"\n", good_unit));
+    HANDLE port = uart_Open("");
+    float value = untouched;
+    EXPECT_EQ(standard_error_of([&] { pac_ReadAI(port, 0, 0, good_channels, &value); }),
+              "pacsdk: slot 0 (rtu " + shown + " unit " + std::to_string(good_unit.unit) +
+                  "): cannot open " + shown + ": No such file or directory\n");
+    EXPECT_EQ(value, untouched);
+    uart_Close(port);
+}
+
 } // namespace

@@ -8,7 +8,8 @@ namespace pacsdk
 {
 
 // Writes "pacsdk: slot N (WHERE): WHY". WHERE says how the module is reached, such as
-// "tcp 10.0.0.5:502 unit 3"; empty when the slot has no module to name.
+// "tcp 10.0.0.5:502 unit 3"; empty when the slot has no module to name. Every byte outside
+// printable ASCII in WHERE and WHY is written as \xHH.
 void report_read_failure(int slot, const std::string& where, const std::string& why);
 
 } // namespace pacsdk
