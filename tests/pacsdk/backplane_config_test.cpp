@@ -141,6 +141,15 @@ const std::vector<Fault> faults = {
      "channels = 4\n[slot.2]\ntransport = \"rtu\"\ndevice = \"/dev/ttyS0\"\nparity = \"even\"\n"
      "unit = 2\nformat = \"int16\"\nchannels = 4\n",
      "13: slot.2.device: this device is already set up with other serial settings"},
+    // One gateway is one kept connection, so its slots agree on how long it stays idle.
+    {"one gateway, the idle limit set in the first slot",
+     "[slot.0]\n" + tcp + "unit = 1\nformat = \"int16\"\nchannels = 4\nidle_s = 5\n[slot.2]\n" +
+         tcp + "unit = 2\nformat = \"int16\"\nchannels = 4\n",
+     "14: slot.2.host: this gateway is already set up with another idle_s"},
+    {"one gateway, the idle limit set in the second slot",
+     "[slot.0]\n" + tcp + "unit = 1\nformat = \"int16\"\nchannels = 4\n[slot.2]\n" + tcp +
+         "unit = 2\nformat = \"int16\"\nchannels = 4\nidle_s = 5\n",
+     "17: slot.2.idle_s: this gateway is already set up with another idle_s"},
     {"unknown key of an iio slot", iio + "device = \"ads1115\"\nchannels = 4\nspeed = 3\n",
      "9: slot.6.speed: unknown key"},
     {"Modbus key in an iio slot", iio + "device = \"ads1115\"\nchannels = 4\nunit = 1\n",

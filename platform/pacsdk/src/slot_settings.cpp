@@ -240,11 +240,16 @@ bool same_line(const std::string& first, const std::string& second)
 }
 
 std::size_t link_for(const LinkSettings& link, std::vector<LinkSettings>& links,
-                     const Setting& device)
+                     const Setting& where)
 {
     for (std::size_t index = 0; index < links.size(); ++index) {
         if (links[index] == link)
             return index;
+        // One gateway is one kept connection, which its slots must not want closed at
+        // different times.
+        if (link.transport == Transport::tcp && links[index].transport == Transport::tcp &&
+            links[index].host == link.host && links[index].port == link.port)
+            refuse(where, "this gateway is already set up with another idle_s");
         if (link.transport != Transport::rtu || links[index].transport != Transport::rtu ||
             !same_line(links[index].device, link.device))
             continue;
@@ -254,7 +259,7 @@ std::size_t link_for(const LinkSettings& link, std::vector<LinkSettings>& links,
         renamed.device = links[index].device;
         if (renamed == links[index])
             return index;
-        refuse(device, "this device is already set up with other serial settings");
+        refuse(where, "this device is already set up with other serial settings");
     }
     links.push_back(link);
     return links.size() - 1;
@@ -264,7 +269,12 @@ void resolve_link(const toml::table& settings, Draft& draft, std::vector<LinkSet
                   const std::string& slot)
 {
     draft.link.transport = draft.transport == by_rtu ? Transport::rtu : Transport::tcp;
-    draft.module.modbus.link = link_for(draft.link, links, setting_in(settings, "device", slot));
+    // A slot that disagrees with an earlier one on the same link is refused at its device,
+    // or at its own idle_s or else its host on a gateway.
+    const char* where = draft.transport == by_rtu     ? "device"
+                        : settings.contains("idle_s") ? "idle_s"
+                                                      : "host";
+    draft.module.modbus.link = link_for(draft.link, links, setting_in(settings, where, slot));
 }
 
 } // namespace
