@@ -37,4 +37,10 @@ inline const FakeDevice faulty = {"iio:device1",
                                       {"in_voltage2_scale", "1"},
                                       {"in_voltage3_raw", "5"},
                                       {"in_voltage4_raw", "1e39"},
+                                      // Words that strtod would take for numbers.
+                                      {"in_voltage5_raw", "nan"},
+                                      {"in_voltage6_raw", "inf"},
+                                      // Each a number, their product beyond a double.
+                                      {"in_voltage7_raw", "1e200"},
+                                      {"in_voltage7_scale", "1e200"},
                                   }};

@@ -82,6 +82,12 @@ const std::vector<Failure> failures = {
     {"beyond the float range", "mcp3208", "channel_ids = [\"voltage4\", \"voltage3\"]", 0,
      "(iio local: mcp3208 voltage4): the value " + std::to_string(1e39) +
          " is beyond the float range"},
+    {"raw is nan", "mcp3208", "channel_ids = [\"voltage5\", \"voltage3\"]", 0,
+     "(iio local: mcp3208 voltage5): attribute raw is not a number: \"nan\""},
+    {"raw is inf", "mcp3208", "channel_ids = [\"voltage6\", \"voltage3\"]", 0,
+     "(iio local: mcp3208 voltage6): attribute raw is not a number: \"inf\""},
+    {"beyond a double", "mcp3208", "channel_ids = [\"voltage7\", \"voltage3\"]", 0,
+     "(iio local: mcp3208 voltage7): the value inf is beyond the float range"},
 };
 
 TEST_F(LocalIio, EveryFailureStoresNothingAndWritesOneLine)

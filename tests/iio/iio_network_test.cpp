@@ -112,6 +112,28 @@ TEST_F(NetworkIio, AContextStaysFromOneCommandToTheNext)
     EXPECT_EQ(open_descriptors(), before);
 }
 
+// libiio tells an answer that did not come in time as a broken pipe; the line says timeout.
+TEST_F(NetworkIio, AFrozenIiodFailsTheReadInTimeAsATimeout)
+{
+    const BackplaneFile file(iio_slot(0, m_iiod->uri(), "ads1115", 4, "timeout_ms = 300"));
+    HANDLE port = uart_Open("");
+    ASSERT_TRUE(read_ai(port, 0, 0, 4).ok);
+    m_iiod->freeze();
+    Read frozen;
+    const auto took = time_of([&] { frozen = read_ai(port, 0, 1, 4); });
+    m_iiod->thaw();
+    EXPECT_GE(took, 300ms);
+    EXPECT_LT(took, 300ms + margin);
+    EXPECT_FALSE(frozen.ok);
+    EXPECT_EQ(frozen.failure, "pacsdk: slot 0 (iio " + m_iiod->uri() +
+                                  " ads1115 voltage1): timeout after 300 ms waiting for the "
+                                  "answer\n");
+    const Read thawed = read_ai(port, 0, 1, 4);
+    EXPECT_TRUE(thawed.ok) << thawed.failure;
+    EXPECT_FLOAT_EQ(thawed.value, adc_values[1]);
+    uart_Close(port);
+}
+
 TEST_F(NetworkIio, APeerThatNeverAnswersFailsWithinTheTimeout)
 {
     const SilentListener silent;

@@ -146,11 +146,25 @@ void IiodServer::start_on(int port)
     }
 }
 
+void IiodServer::freeze()
+{
+    if (m_pid >= 0)
+        kill(m_pid, SIGSTOP);
+}
+
+void IiodServer::thaw()
+{
+    if (m_pid >= 0)
+        kill(m_pid, SIGCONT);
+}
+
 void IiodServer::stop()
 {
     if (m_pid < 0)
         return;
     kill(m_pid, SIGTERM);
+    // A frozen iiod takes the signal once it goes on.
+    kill(m_pid, SIGCONT);
     const auto limit = std::chrono::steady_clock::now() + stop_grace;
     while (!ended(m_pid)) {
         if (std::chrono::steady_clock::now() > limit) {

@@ -25,6 +25,10 @@ public:
     void stop();
     // On the same port as before.
     void start();
+    // Stops iiod's process in its tracks (SIGSTOP), its connections open and unanswered, and
+    // lets it go on (SIGCONT).
+    void freeze();
+    void thaw();
 
 private:
     void start_on(int port);

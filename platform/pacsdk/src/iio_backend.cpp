@@ -35,8 +35,9 @@ bool read_channel(iio_device* device, const IioAddress& address, std::size_t cha
     if (!read)
         return false;
     const double scaled = *read * address.scaling.scale + address.scaling.offset;
-    // Only a value that a float holds may become one; NaN and infinity pass as they are.
-    if (std::isfinite(scaled) && std::abs(scaled) > std::numeric_limits<float>::max()) {
+    // Only a value that a float holds may become one; the attributes are finite numbers, so a
+    // value that is not went beyond a double on the way.
+    if (!std::isfinite(scaled) || std::abs(scaled) > std::numeric_limits<float>::max()) {
         why = "the value " + std::to_string(scaled) + " is beyond the float range";
         return false;
     }
@@ -59,8 +60,15 @@ bool read_channels(iio_context* context, const IioAddress& address, int first, i
             stop.why = deadline.expired_while("reading the module's channels");
             return false;
         }
-        if (!read_channel(device, address, stop.channel, &values[channel - first], stop.why))
+        const auto asked = Deadline::Clock::now();
+        if (!read_channel(device, address, stop.channel, &values[channel - first], stop.why)) {
+            // libiio tells an answer that iiod did not give within the context's timeout, which
+            // is the slot's, as a broken pipe: a request that waited that long timed out.
+            if (address.context.rfind("ip:", 0) == 0 &&
+                Deadline::Clock::now() - asked >= deadline.budget())
+                stop.why = deadline.expired_while("waiting for the answer");
             return false;
+        }
     }
     return true;
 }

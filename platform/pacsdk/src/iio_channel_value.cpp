@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <string_view>
 
@@ -55,12 +56,14 @@ std::string shown(std::string_view text)
     return "\"" + shown + (text.size() > 40 ? "...\"" : "\"");
 }
 
+// The kernel writes decimal numbers; from_chars would also take "nan" and "inf" for some.
 std::optional<double> number_in(std::string_view text)
 {
     const std::string_view digits = trimmed(text);
     double number = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() ||
+        !std::isfinite(number))
         return std::nullopt;
     return number;
 }
