@@ -80,6 +80,9 @@ const PeerRow tcp_rows[] = {
     {"late", Misbehaviour::late, 300, milliseconds(400),
      "timeout after 300 ms waiting for the answer", 2},
     {"twice", Misbehaviour::twice, 300, no_delay, "", 1},
+    // The copy comes after the next request: an answer to an earlier transaction is passed
+    // over, and the next read takes its own.
+    {"repeated apart", Misbehaviour::repeated_apart, 300, no_delay, "", 1},
     {"trailing bytes", Misbehaviour::trailing, 300, no_delay, "", 1},
     {"next transaction id", Misbehaviour::next_id, 300, no_delay, "", 1},
     {"wrong unit", Misbehaviour::wrong_unit, 300, no_delay, "unit 2 answered for unit 1", 2},
@@ -126,13 +129,36 @@ TEST(HostilePeers, TcpPeersThatMisbehaveOnceNeverGiveAWrongValue)
     }
 }
 
+// A peer cannot know the next request's transaction, so an answer made up for it in advance
+// fails that read instead of giving its values.
+TEST(HostilePeers, AnAnswerMadeUpForTheNextTransactionIsNeverTaken)
+{
+    RawTcpPeer peer(Misbehaviour::next_id_apart);
+    const BackplaneFile file(module(
+        "transport = \"tcp\"\nhost = \"127.0.0.1\"\nport = " + std::to_string(peer.port()) + "\n",
+        300));
+    const ReadResult first = read_channel(0);
+    EXPECT_TRUE(first.done) << first.line;
+    EXPECT_EQ(first.value, value_of(0));
+    const ReadResult made_up = read_channel(5);
+    EXPECT_FALSE(made_up.done) << "took the made-up value " << made_up.value;
+    EXPECT_EQ(made_up.value, untouched);
+    EXPECT_NE(made_up.line.find("): answer to transaction "), std::string::npos) << made_up.line;
+    const ReadResult next = read_channel(5);
+    EXPECT_TRUE(next.done) << next.line;
+    EXPECT_EQ(next.value, value_of(5));
+}
+
 // A serial line has no transaction ids, so a late answer is kept from the next request only
-// by listening on after a timeout until the line has been quiet for half the timeout, at
-// most one timeout more.
+// by listening on after a timeout until the line has been quiet for the timeout, at most one
+// timeout more, and a repeated one by a quiet gap on the line before each request.
 const PeerRow rtu_rows[] = {
     {"late", Misbehaviour::late, 300, milliseconds(400),
      "timeout after 300 ms waiting for the answer", 0},
+    {"later than one and a half timeouts", Misbehaviour::late, 400, milliseconds(650),
+     "timeout after 400 ms waiting for the answer", 0},
     {"twice", Misbehaviour::twice, 300, no_delay, "", 0},
+    {"repeated apart", Misbehaviour::repeated_apart, 300, milliseconds(2), "", 0},
 };
 
 TEST(HostilePeers, RtuDevicesThatMisbehaveOnceNeverGiveAWrongValue)

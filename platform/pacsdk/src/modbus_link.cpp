@@ -2,10 +2,12 @@
 #include "serial_line.h"
 #include "tcp_connect.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <poll.h>
+#include <span>
 #include <sys/socket.h>
 #include <utility>
 
@@ -82,7 +84,10 @@ std::string receive_failure(const Deadline& deadline)
 
 } // namespace
 
-ModbusLink::ModbusLink(LinkSettings settings) : m_settings(std::move(settings)) {}
+ModbusLink::ModbusLink(LinkSettings settings)
+    : m_settings(std::move(settings)), m_random(std::random_device{}())
+{
+}
 
 ModbusLink::~ModbusLink()
 {
@@ -106,7 +111,8 @@ bool ModbusLink::connect(const Deadline& deadline, std::string& why)
         return false;
     }
     modbus_set_socket(m_context, socket);
-    m_transaction = 0;
+    m_sent_any = false;
+    m_earlier_count = 0;
     return true;
 }
 
@@ -117,18 +123,30 @@ ModbusLink::Outcome ModbusLink::exchange(const ReadRequest& request, const Deadl
         why = "the connection was closed by the peer";
         return Outcome::closed_before_answer;
     }
-    if (m_settings.transport == Transport::rtu)
+    if (m_settings.transport == Transport::rtu) {
+        // A serial line's frames are told apart by silence alone: an answer that comes again
+        // soon after the first is kept from the next request by waiting for the gap between
+        // frames since the last answer.
+        if (m_answer_taken != Deadline::Clock::time_point{})
+            drain_until_quiet(descriptor(), m_answer_taken, frame_gap(m_settings), deadline.end());
         discard_serial_input(descriptor());
+    }
     if (!send(request, deadline, why))
         return m_settings.transport == Transport::tcp ? Outcome::closed_before_answer
                                                       : Outcome::failed;
+    const bool tcp = m_settings.transport == Transport::tcp;
     std::array<uint8_t, MODBUS_TCP_MAX_ADU_LENGTH> answer{};
-    const int length = receive(answer.data(), deadline, why);
+    int length = receive(answer.data(), deadline, why);
+    // An answer to an earlier request that came again after this request went out is passed
+    // over; libmodbus takes one frame at a time, so the next one follows.
+    while (tcp && answers_earlier_request(answer.data(), length))
+        length = receive(answer.data(), deadline, why);
     if (length == nothing_received)
         return Outcome::closed_before_answer;
     if (length < 0)
         return Outcome::failed;
-    const bool tcp = m_settings.transport == Transport::tcp;
+    if (!tcp)
+        m_answer_taken = Deadline::Clock::now();
     const Answer framed{answer.data(), length, tcp ? mbap_header - 1 : 0, tcp ? 0 : rtu_checksum,
                         tcp ? m_transaction : -1};
     registers = registers_of(framed, request, why);
@@ -141,7 +159,7 @@ ModbusLink::Outcome ModbusLink::exchange(const ReadRequest& request, const Deadl
 bool ModbusLink::send(const ReadRequest& request, const Deadline& deadline, std::string& why)
 {
     if (m_settings.transport == Transport::tcp)
-        return send_all(descriptor(), tcp_frame(++m_transaction, request), deadline, why);
+        return send_all(descriptor(), tcp_frame(next_transaction(), request), deadline, why);
     std::vector<uint8_t> raw = request_pdu(request);
     raw.insert(raw.begin(), static_cast<uint8_t>(request.unit));
     // libmodbus checks an RTU answer's checksum only when it comes from the unit it expects.
@@ -189,10 +207,41 @@ int ModbusLink::receive(uint8_t* answer, const Deadline& deadline, std::string& 
     return -1;
 }
 
+// Never one of the connection's last transactions, nor the one after the last, which a peer
+// that makes up answers would guess.
+uint16_t ModbusLink::next_transaction()
+{
+    if (m_sent_any) {
+        std::rotate(m_earlier.rbegin(), m_earlier.rbegin() + 1, m_earlier.rend());
+        m_earlier[0] = m_transaction;
+        m_earlier_count = std::min(m_earlier_count + 1, m_earlier.size());
+    }
+    const auto earlier = std::span(m_earlier).first(m_earlier_count);
+    const auto after_last = static_cast<uint16_t>(m_transaction + 1);
+    std::uniform_int_distribution<int> any(0, 0xFFFF);
+    do
+        m_transaction = static_cast<uint16_t>(any(m_random));
+    while ((m_sent_any && m_transaction == after_last) ||
+           std::find(earlier.begin(), earlier.end(), m_transaction) != earlier.end());
+    m_sent_any = true;
+    return m_transaction;
+}
+
+bool ModbusLink::answers_earlier_request(const uint8_t* answer, int length) const
+{
+    if (length < mbap_header || answer[2] != 0 || answer[3] != 0)
+        return false;
+    const auto transaction = static_cast<uint16_t>(answer[0] << 8 | answer[1]);
+    const auto earlier = std::span(m_earlier).first(m_earlier_count);
+    return std::find(earlier.begin(), earlier.end(), transaction) != earlier.end();
+}
+
 void ModbusLink::close_after_failure(std::chrono::milliseconds timeout)
 {
-    if (connected() && m_settings.transport == Transport::rtu)
-        drain_until_quiet(descriptor(), timeout / 2, timeout);
+    if (connected() && m_settings.transport == Transport::rtu) {
+        const auto now = Deadline::Clock::now();
+        drain_until_quiet(descriptor(), now, timeout, now + timeout);
+    }
     close();
 }
 
@@ -203,6 +252,7 @@ void ModbusLink::close()
     modbus_close(m_context);
     modbus_free(m_context);
     m_context = nullptr;
+    m_answer_taken = {};
 }
 
 } // namespace pacsdk

@@ -9,7 +9,9 @@
 
 #include <modbus.h>
 
+#include <array>
 #include <mutex>
+#include <random>
 
 namespace pacsdk
 {
@@ -52,9 +54,21 @@ private:
     bool send(const ReadRequest& request, const Deadline& deadline, std::string& why);
     int receive(uint8_t* answer, const Deadline& deadline, std::string& why);
 
+    uint16_t next_transaction();
+    bool answers_earlier_request(const uint8_t* answer, int length) const;
+
     LinkSettings m_settings;
     modbus_t* m_context = nullptr;
+    // The TCP request's transaction and those of the requests before it on the connection.
+    // Each is drawn at random, so that no answer can be made up for a request before it was
+    // sent.
     uint16_t m_transaction = 0;
+    bool m_sent_any = false;
+    std::array<uint16_t, 8> m_earlier{};
+    std::size_t m_earlier_count = 0;
+    std::minstd_rand m_random;
+    // When the last answer on the serial line was taken.
+    Deadline::Clock::time_point m_answer_taken{};
     int m_unit = 0;
     Deadline::Clock::time_point m_last_used;
     std::timed_mutex m_in_use;

@@ -1,6 +1,7 @@
 #include "serial_line.h"
 #include "descriptor_limit.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -85,18 +86,33 @@ void discard_serial_input(int line)
     }
 }
 
-void drain_until_quiet(int line, std::chrono::milliseconds quiet, std::chrono::milliseconds limit)
+void drain_until_quiet(int line, std::chrono::steady_clock::time_point heard,
+                       std::chrono::microseconds quiet, std::chrono::steady_clock::time_point end)
 {
-    const auto end = std::chrono::steady_clock::now() + limit;
     std::array<char, 256> dropped{};
-    for (auto now = std::chrono::steady_clock::now(); now < end;
-         now = std::chrono::steady_clock::now()) {
-        const auto wait = std::min(quiet, std::chrono::ceil<std::chrono::milliseconds>(end - now));
-        pollfd readable{line, POLLIN, 0};
-        if (poll(&readable, 1, static_cast<int>(wait.count())) <= 0 ||
-            read(line, dropped.data(), dropped.size()) <= 0)
+    for (;;) {
+        const auto now = std::chrono::steady_clock::now();
+        const auto quiet_at = std::min(heard + quiet, end);
+        if (now >= quiet_at)
             return;
+        pollfd readable{line, POLLIN, 0};
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(quiet_at - now);
+        const int ready = poll(&readable, 1, static_cast<int>(wait.count()));
+        if (ready < 0 && errno != EINTR)
+            return;
+        if (ready > 0) {
+            if (read(line, dropped.data(), dropped.size()) <= 0)
+                return;
+            heard = std::chrono::steady_clock::now();
+        }
     }
+}
+
+std::chrono::microseconds frame_gap(const LinkSettings& settings)
+{
+    const int bits = 1 + settings.data_bits + (settings.parity == 'N' ? 0 : 1) + settings.stop_bits;
+    const std::chrono::microseconds three_and_a_half(35 * bits * 100000 / settings.baud);
+    return std::max(three_and_a_half, std::chrono::microseconds(std::chrono::milliseconds(20)));
 }
 
 } // namespace pacsdk

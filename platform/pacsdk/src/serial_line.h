@@ -18,7 +18,14 @@ modbus_t* open_serial_line(const LinkSettings& settings, std::string& why);
 // Drops whatever the line holds now.
 void discard_serial_input(int line);
 
-// Reads and drops until the line has been quiet for `quiet`, but no longer than `limit`.
-void drain_until_quiet(int line, std::chrono::milliseconds quiet, std::chrono::milliseconds limit);
+// Reads and drops until the line has been quiet for `quiet` since `heard` (the last byte
+// known to have come) or since the last byte read here, but no longer than until `end`.
+void drain_until_quiet(int line, std::chrono::steady_clock::time_point heard,
+                       std::chrono::microseconds quiet, std::chrono::steady_clock::time_point end);
+
+// The silence that separates two frames on the line: 3.5 characters, as Modbus RTU asks, but
+// at least 20 ms, the time a USB serial adapter may hold received bytes before passing them
+// on.
+std::chrono::microseconds frame_gap(const LinkSettings& settings);
 
 } // namespace pacsdk

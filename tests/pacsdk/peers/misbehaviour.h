@@ -12,10 +12,16 @@ enum class Misbehaviour {
     late,
     // The answer comes twice in one write.
     twice,
+    // The answer comes again in a write of its own, after the library has taken the first:
+    // over TCP just before the answer to the next request, on a serial line `delay` after the
+    // first.
+    repeated_apart,
     // Three stray bytes follow the answer.
     trailing,
     // A forged answer to the next transaction, with other values, follows the answer.
     next_id,
+    // The same forged answer comes just before the answer to the next request.
+    next_id_apart,
     // The answer carries another unit's id and values.
     wrong_unit,
     // The connection completes only after about a second (a full accept queue), then the

@@ -35,7 +35,9 @@ void RawRtuDevice::serve()
 {
     for (;;) {
         pollfd watched[] = {{m_stop[0], POLLIN, 0}, {m_master, POLLIN, 0}};
-        poll(watched, 2, 5);
+        // A device answers one request at a time: the next one waits on the line until the
+        // late answer has gone out.
+        poll(watched, m_late_answer.empty() ? 2 : 1, 5);
         if (watched[0].revents != 0)
             return;
         send_due();
@@ -84,6 +86,11 @@ void RawRtuDevice::answer(const std::vector<uint8_t>& request)
     if (now == Misbehaviour::twice)
         reply = twice_over(reply);
     [[maybe_unused]] const ssize_t written = write(m_master, reply.data(), reply.size());
+    if (now == Misbehaviour::repeated_apart) {
+        // The library has the first copy and may already send its next request meanwhile.
+        std::this_thread::sleep_for(m_delay);
+        [[maybe_unused]] const ssize_t again = write(m_master, reply.data(), reply.size());
+    }
 }
 
 void RawRtuDevice::send_due()

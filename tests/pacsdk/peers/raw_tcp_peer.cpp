@@ -170,8 +170,15 @@ void RawTcpPeer::answer(int client, const std::vector<uint8_t>& request)
     std::vector<uint8_t> reply = tcp_answer(transaction, unit, answer_pdu(unit, first, count));
     const Misbehaviour now = m_first_answered ? Misbehaviour::none : m_first;
     m_first_answered = true;
+    if (!m_repeat.empty()) {
+        send_bytes(client, m_repeat);
+        m_repeat.clear();
+    }
     switch (now) {
     case Misbehaviour::none:
+        break;
+    case Misbehaviour::repeated_apart:
+        m_repeat = reply;
         break;
     case Misbehaviour::late:
         m_pending.push_back({client, reply, Clock::now() + m_delay});
@@ -182,10 +189,14 @@ void RawTcpPeer::answer(int client, const std::vector<uint8_t>& request)
     case Misbehaviour::trailing:
         reply.insert(reply.end(), {0xDE, 0xAD, 0xBE});
         break;
-    case Misbehaviour::next_id: {
+    case Misbehaviour::next_id:
+    case Misbehaviour::next_id_apart: {
         const std::vector<uint8_t> forged =
             tcp_answer((transaction + 1) & 0xFFFF, unit, answer_pdu(unit, first + 5, count, 500));
-        reply.insert(reply.end(), forged.begin(), forged.end());
+        if (now == Misbehaviour::next_id_apart)
+            m_repeat = forged;
+        else
+            reply.insert(reply.end(), forged.begin(), forged.end());
         break;
     }
     case Misbehaviour::wrong_unit:

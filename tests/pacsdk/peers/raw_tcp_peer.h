@@ -52,6 +52,8 @@ private:
     Clock::time_point m_accept_filler_at;
     std::map<int, std::vector<uint8_t>> m_clients;
     std::vector<Pending> m_pending;
+    // An answer to send again just before the next answer.
+    std::vector<uint8_t> m_repeat;
     std::atomic<int> m_connections{0};
     std::atomic<int> m_requests{0};
     std::thread m_thread;
