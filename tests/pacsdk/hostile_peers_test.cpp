@@ -16,8 +16,10 @@
 #include <cstdlib>
 #include <span>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -218,8 +220,8 @@ TEST(HostilePeers, ALinkIdleForLongerThanItsIdleTimeIsClosed)
     EXPECT_EQ(peer.requests(), 3);
 }
 
-// "/dev/pts/N", "/dev//pts/N" and a link to it are one line: opened once, and refused when
-// the slots on it disagree about its settings.
+// "/dev/pts/N", "/dev//pts/N", a link to it and another device node for it are one line:
+// opened once, and refused when the slots on it disagree about its settings.
 TEST(HostilePeers, OneSerialLineNamedByTwoPathsIsOneLine)
 {
     RawRtuDevice device(Misbehaviour::none);
@@ -228,11 +230,21 @@ TEST(HostilePeers, OneSerialLineNamedByTwoPathsIsOneLine)
     const std::string link_name = std::string(folder != nullptr ? folder : "/tmp") +
                                   "/pacsdk-line-" + std::to_string(getpid());
     ASSERT_EQ(symlink(device.path().c_str(), link_name.c_str()), 0);
+    std::vector<std::string> names = {other_name, link_name};
+    // Only root may make a device node.
+    const std::string node_name = link_name + "-node";
+    struct stat line {
+    };
+    ASSERT_EQ(stat(device.path().c_str(), &line), 0);
+    if (geteuid() == 0) {
+        ASSERT_EQ(mknod(node_name.c_str(), S_IFCHR | 0600, line.st_rdev), 0);
+        names.push_back(node_name);
+    }
     const auto slot = [](int number, const std::string& path, const std::string& baud) {
         return "[slot." + std::to_string(number) + "]\ntransport = \"rtu\"\ndevice = \"" + path +
                "\"\nbaud = " + baud + "\nunit = 1\nformat = \"uint16\"\nchannels = 8\n";
     };
-    for (const std::string& second : {other_name, link_name}) {
+    for (const std::string& second : names) {
         SCOPED_TRACE(second);
         const BackplaneFile agreeing(slot(0, device.path(), "9600") + slot(1, second, "9600"));
         HANDLE port = uart_Open("");
@@ -251,6 +263,7 @@ TEST(HostilePeers, OneSerialLineNamedByTwoPathsIsOneLine)
             << refusal;
     }
     unlink(link_name.c_str());
+    unlink(node_name.c_str());
 }
 
 // The README's examples of a failed Modbus read give only reasons that a row here, or the

@@ -225,16 +225,19 @@ void check_scaling(const toml::table& settings, const Draft& draft, const std::s
                    number_text(overflow->value) + ", beyond the float range");
 }
 
-// Two paths name one serial line when they lead to one device: "/dev/ttyUSB0", a link to it
-// and "/dev//ttyUSB0" are one line.
+// Two paths name one serial line when they lead to one device: "/dev/ttyUSB0", a link to it,
+// "/dev//ttyUSB0" and another device node with its number are one line.
 bool same_line(const std::string& first, const std::string& second)
 {
     struct stat one {
     };
     struct stat other {
     };
-    if (stat(first.c_str(), &one) == 0 && stat(second.c_str(), &other) == 0)
+    if (stat(first.c_str(), &one) == 0 && stat(second.c_str(), &other) == 0) {
+        if (S_ISCHR(one.st_mode) && S_ISCHR(other.st_mode))
+            return one.st_rdev == other.st_rdev;
         return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+    }
     return std::filesystem::path(first).lexically_normal() ==
            std::filesystem::path(second).lexically_normal();
 }
