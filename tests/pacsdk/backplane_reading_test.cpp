@@ -96,6 +96,10 @@ const std::vector<Kind> kinds = {
          return written(folder, simulated_slot + key + " = 1\n");
      },
      ":4: a key or table name of more than 64 dotted parts"},
+    // Its size reads as 0; what it holds, "Linux", is no backplane.
+    {"a file under /proc",
+     [](const TemporaryFolder&) { return std::string("/proc/sys/kernel/ostype"); },
+     ":1: Error while parsing key-value pair: expected '=', saw '\\n'"},
     {"a UTF-8 byte-order mark",
      [](const TemporaryFolder& folder) { return written(folder, "\xEF\xBB\xBF" + simulated_slot); },
      ""},

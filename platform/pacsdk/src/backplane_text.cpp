@@ -1,6 +1,7 @@
 #include "backplane_text.h"
 #include "backplane_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -80,9 +81,18 @@ std::string text_of(const OpenFile& open)
     if (fstat(open.descriptor, &status) != 0)
         refuse_file(std::string("cannot be read: ") + std::strerror(errno));
     check_usable(status.st_mode, status.st_size);
-    std::string text(static_cast<std::size_t>(status.st_size), '\0');
+    // Read to the end, not to the size the file had: a file under /proc or /sys says it holds
+    // nothing and holds more. One byte more than the size shows the end at once.
+    const std::size_t most = max_backplane_bytes + 1;
+    std::string text(std::min(static_cast<std::size_t>(status.st_size) + 1, most), '\0');
     std::size_t got = 0;
-    while (got < text.size()) {
+    for (;;) {
+        if (got == text.size()) {
+            if (got == most)
+                refuse_file("holds more than the " + std::to_string(max_backplane_bytes >> 20) +
+                            " MiB a backplane file may hold");
+            text.resize(std::min(2 * got + 4096, most));
+        }
         const ssize_t read_now = read(open.descriptor, text.data() + got, text.size() - got);
         if (read_now < 0 && errno == EINTR)
             continue;
