@@ -41,9 +41,10 @@ struct Abandoned {
     std::vector<std::unique_ptr<Lookup>> lookups;
 };
 
+// Never destroyed: at exit a resolver thread may still be writing into a lookup it holds.
 Abandoned& abandoned()
 {
-    static Abandoned instance;
+    static Abandoned& instance = *new Abandoned;
     return instance;
 }
 
