@@ -196,6 +196,19 @@ class Wayland(ProgramTestCase):
                 self.assertEqual(program.process.returncode, 0)
                 wait_for(lambda: captions(self.server) == [], "the dialog to go")
 
+    def test_escape_ends_the_process_without_a_session_bus(self):
+        # Started where no session bus is (a login over ssh), Qt 6.4's Wayland client hung in
+        # its teardown, window still on screen, in about one run of twenty-five.
+        for run in range(40):
+            with self.subTest(run=run):
+                program = Program(self.server, self.workdir,
+                                  script=self.weston.program_environment())
+                self.addCleanup(program.stop)
+                wait_for(lambda: len(captions(self.server)) == 1, "the dialog", STARTUP_TIMEOUT)
+                escape_until_it_ends(self.server, program)
+                self.assertEqual(program.process.returncode, 0)
+                wait_for(lambda: captions(self.server) == [], "the dialog to go")
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -27,6 +27,5 @@ int main(int argc, char** argv)
     int displayArgc = 1;
     WceStartup(&displayArgc, argv);
     const int exitCode = WinMain(GetModuleHandleW(nullptr), nullptr, commandLine.data(), SW_SHOW);
-    WceShutdown();
-    return exitCode;
+    WceExit(exitCode);
 }

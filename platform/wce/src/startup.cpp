@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -69,6 +71,22 @@ void WceShutdown()
     application() = nullptr;
     if (!runtimeFolderMadeByQt().isEmpty())
         QDir().rmdir(runtimeFolderMadeByQt());
+}
+
+void WceExit(int exitCode)
+{
+    // Qt 6.4's Wayland client can wait for ever in its teardown, joining its event thread
+    // while that thread waits for a read that never comes, with the window still on the
+    // screen. On Wayland the process ends without that teardown: what it wrote is flushed,
+    // and the compositor drops its windows with the connection.
+    if (QGuiApplication::platformName() == u"wayland") {
+        std::fflush(nullptr);
+        if (!runtimeFolderMadeByQt().isEmpty())
+            QDir().rmdir(runtimeFolderMadeByQt());
+        std::_Exit(exitCode);
+    }
+    WceShutdown();
+    std::exit(exitCode);
 }
 
 QWidget* WceWidgetFromHandle(HWND handle)

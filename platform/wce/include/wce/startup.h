@@ -6,5 +6,7 @@
 // Starts the display backend named by QT_QPA_PLATFORM (the desktop's by default).
 void WceStartup(int* argc, char** argv);
 void WceShutdown();
+// Ends the process with exitCode after WceShutdown's work, as returning from main does.
+[[noreturn]] void WceExit(int exitCode);
 
 #endif
