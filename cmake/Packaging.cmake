@@ -30,8 +30,9 @@ set(CPACK_PACKAGE_VENDOR "morvane developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Reads analog inputs of the controller's I/O modules")
 set(CPACK_PACKAGE_DESCRIPTION
     "A dialog that reads one analog input channel of an I/O module in a slot of the\n"
-    "controller's backplane, or the number of channels it has, through libPACSDK.\n"
-    "The backplane is simulated or reached over Modbus, as its configuration says.")
+    "controller's backplane, or every channel of the module at once, through\n"
+    "libPACSDK. The backplane is simulated, or its modules are reached over Modbus\n"
+    "TCP or RTU or through the kernel's IIO subsystem, as a backplane file says.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_STRIP_FILES ON)
 
