@@ -11,6 +11,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -61,6 +62,7 @@ TEST(Refusals, EachRefusedCallNamesItsFunctionAndReason)
         const char* reason;
     };
     const auto stale = reinterpret_cast<HWND>(&testDialogs);
+    static WCHAR unit = 0;
     const Case cases[] = {
         {[&] { SendMessageW(stale, WM_GETTEXTLENGTH, 0, 0); }, "SendMessageW: no such window"},
         {[&] { GetWindowLongW(stale, GWL_STYLE); }, "GetWindowLongW: no such window"},
@@ -72,12 +74,75 @@ TEST(Refusals, EachRefusedCallNamesItsFunctionAndReason)
         {[] { EndDialog(nullptr, IDOK); }, "EndDialog: no such dialog"},
         {[] { PeekMessageW(nullptr, nullptr, 0, 0, PM_NOREMOVE); },
          "PeekMessageW: no message to fill"},
+        {[] { LoadStringW(testDialogs(), 7, &unit, 1); }, "LoadStringW: no string 7"},
+        {[&] { FindResourceW(reinterpret_cast<HMODULE>(&testDialogs), u"A", RT_DIALOG); },
+         "FindResourceW: no such module"},
+        {[] { FindResourceW(testDialogs(), nullptr, RT_DIALOG); },
+         "FindResourceW: no type or no name"},
+        {[] { LoadResource(testDialogs(), nullptr); }, "LoadResource: no resource"},
+        {[&] { SizeofResource(testDialogs(), reinterpret_cast<HRSRC>(&testDialogs)); },
+         "SizeofResource: no such resource in the module"},
+        {[] { GetModuleHandleW(u"other.dll"); }, "GetModuleHandleW: no module named \"other.dll\""},
+        {[] { GetModuleFileNameW(nullptr, nullptr, 0); }, "GetModuleFileNameW: no buffer"},
+        {[] { LoadIconW(nullptr, MAKEINTRESOURCEW(32512)); },
+         "LoadIconW: there are no predefined icons"},
+        {[] { MultiByteToWideChar(CP_ACP, 0, nullptr, -1, &unit, 1); },
+         "MultiByteToWideChar: no text"},
+        {[] { MultiByteToWideChar(CP_ACP, 0, "ab", -1, &unit, 1); },
+         "MultiByteToWideChar: the buffer is too small"},
+        {[] { CallWindowProcW(nullptr, nullptr, WM_NULL, 0, 0); },
+         "CallWindowProcW: no window procedure"},
+        {[] { GetSystemMetrics(99); }, "GetSystemMetrics: index 99 is not supported"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
         c.call();
         EXPECT_STREQ(WceLastRefusal(), c.reason);
     }
+}
+
+// Calls that name a window that is there but ask of it what it cannot give.
+TEST(Refusals, CallsOnAnOpenDialogNameTheirReason)
+{
+    struct Case {
+        std::function<void(HWND)> call;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {[](HWND dialog) { GetWindowRect(dialog, nullptr); },
+         "GetWindowRect: no rectangle to fill"},
+        {[](HWND dialog) { GetDlgItem(dialog, 99); }, "GetDlgItem: no control 99"},
+        {[](HWND dialog) { GetWindow(dialog, GW_OWNER + 1); },
+         "GetWindow: relation 5 is not supported"},
+    };
+    std::vector<std::string> reasons;
+    runDialog(loadedTemplate(testDialogs(), 1).start, nullptr, [&](HWND dialog) {
+        for (const Case& c : cases) {
+            EndDialog(nullptr, IDOK);
+            c.call(dialog);
+            reasons.emplace_back(WceLastRefusal());
+        }
+        EndDialog(dialog, IDOK);
+    });
+    ASSERT_EQ(reasons.size(), std::size(cases));
+    for (size_t i = 0; i < reasons.size(); ++i)
+        EXPECT_EQ(reasons[i], cases[i].reason);
+}
+
+INT_PTR CALLBACK destroyWhileInitialising(HWND dialog, UINT message, WPARAM, LPARAM)
+{
+    if (message == WM_INITDIALOG)
+        DestroyWindow(dialog);
+    return FALSE;
+}
+
+TEST(Refusals, ADialogDestroyedWhileItInitialisesIsRefusedWithItsReason)
+{
+    EXPECT_EQ(CreateDialogIndirectParamW(nullptr, loadedTemplate(testDialogs(), 1).start, nullptr,
+                                         destroyWhileInitialising, 0),
+              nullptr);
+    EXPECT_STREQ(WceLastRefusal(),
+                 "CreateDialogIndirectParamW: the dialog was destroyed while it initialised");
 }
 
 TEST(Refusals, AreWrittenToStandardErrorOnlyWhenAskedFor)
