@@ -85,6 +85,12 @@ void RawRtuDevice::answer(const std::vector<uint8_t>& request)
     }
     if (now == Misbehaviour::twice)
         reply = twice_over(reply);
+    // A device answers its requests in order: one asked while a late answer is still to come
+    // is answered right after it.
+    if (!m_late_answer.empty()) {
+        m_late_answer.insert(m_late_answer.end(), reply.begin(), reply.end());
+        return;
+    }
     [[maybe_unused]] const ssize_t written = write(m_master, reply.data(), reply.size());
     if (now == Misbehaviour::repeated_apart) {
         // The library has the first copy and may already send its next request meanwhile.
