@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -40,6 +41,10 @@ struct Fault {
     const TestUnit& unit;
     int16_t slot;
     bool on_serial_line;
+    // The reason of the failed read's line over TCP and over a serial line; one that ends
+    // before the line does is the line's start.
+    const char* tcp_why;
+    const char* rtu_why;
     // Requests that the two failed reads send: a kept connection that the server closed
     // before answering is connected afresh once, and the request sent again.
     int requests = 2;
@@ -48,13 +53,17 @@ struct Fault {
 };
 
 // Slot 6 holds a module that answers, on the same link as the faulty ones.
+const std::string waited =
+    "timeout after " + std::to_string(timeout_ms) + " ms waiting for the answer\n";
 const std::vector<Fault> faults = {
-    {test_units::stall, 0, true},
-    {test_units::late, 1, false, 2, std::chrono::milliseconds(1300)},
-    {test_units::drop, 2, false, 3},
-    {test_units::exception, 3, true},
-    {test_units::garble, 4, true},
-    {test_units::short_answer, 5, true},
+    {test_units::stall, 0, true, waited.c_str(), waited.c_str()},
+    {test_units::late, 1, false, waited.c_str(), "", 2, std::chrono::milliseconds(1300)},
+    {test_units::drop, 2, false, "the connection was closed before the answer\n", "", 3},
+    {test_units::exception, 3, true, "exception 4: server device failure\n",
+     "exception 4: server device failure\n"},
+    {test_units::garble, 4, true, "answer to transaction ", "answer with a wrong checksum\n"},
+    {test_units::short_answer, 5, true, "answer with 2 data bytes to a request for 4\n",
+     "answer with 2 data bytes to a request for 4\n"},
 };
 constexpr int16_t good_slot = 6;
 const TestUnit& good_unit = test_units::beside_faults;
@@ -93,8 +102,18 @@ TEST_P(ModbusFaults, EachFaultFailsInTimeAndTheNextReadConnectsAfresh)
 
         value = untouched;
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_FALSE(pac_ReadAI(port, fault.slot, 0, fault_channels, &value)) << fault.unit.fault;
+        const std::string line = standard_error_of([&] {
+            EXPECT_FALSE(pac_ReadAI(port, fault.slot, 0, fault_channels, &value))
+                << fault.unit.fault;
+        });
         EXPECT_LT(std::chrono::steady_clock::now() - start, read_bound) << fault.unit.fault;
+        const std::string where = (GetParam() == "tcp" ? "tcp 127.0.0.1:" : "rtu ") +
+                                  server.address() + " unit " + std::to_string(fault.unit.unit);
+        const std::string start_of_line =
+            "pacsdk: slot " + std::to_string(fault.slot) + " (" + where +
+            "): " + (GetParam() == "tcp" ? fault.tcp_why : fault.rtu_why);
+        EXPECT_EQ(line.substr(0, start_of_line.size()), start_of_line) << fault.unit.fault;
+        EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
         std::vector<float> values(fault_channels, untouched);
         int32_t count = -1;
         EXPECT_FALSE(pac_ReadAIAllExt(port, fault.slot, values.data(), fault_channels, &count))
