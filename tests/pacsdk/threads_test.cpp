@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <string>
 #include <thread>
 
 namespace
@@ -64,6 +66,44 @@ TEST(Threads, ReadsOnOneLinkFromSeveralThreadsEachGetTheirOwnAnswer)
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(peer.connections(), 1);
     EXPECT_EQ(peer.requests(), 4 * reads_per_thread);
+}
+
+// A read that finds its link busy for longer than its own timeout gives up, and says so.
+TEST(Threads, AReadThatCannotHaveItsLinkInTimeSaysItWaitedForIt)
+{
+    RawTcpPeer peer(Misbehaviour::late, std::chrono::milliseconds(1000));
+    const std::string link =
+        "transport = \"tcp\"\nhost = \"127.0.0.1\"\nport = " + std::to_string(peer.port()) +
+        "\nunit = 1\nformat = \"uint16\"\nchannels = 8\n";
+    const BackplaneFile file("[slot.0]\n" + link + "timeout_ms = 800\n[slot.1]\n" + link +
+                             "timeout_ms = 200\n");
+    HANDLE port = uart_Open("");
+    std::atomic<bool> holding{false};
+    bool waited_read = true;
+    const std::string lines = standard_error_of([&] {
+        std::thread holder([&] {
+            float value = 0;
+            holding = true;
+            pac_ReadAI(port, 0, 0, 8, &value);
+        });
+        while (!holding)
+            std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        float value = 0;
+        waited_read = pac_ReadAI(port, 1, 0, 8, &value);
+        holder.join();
+    });
+    uart_Close(port);
+    EXPECT_FALSE(waited_read);
+    const std::string where = "tcp 127.0.0.1:" + std::to_string(peer.port()) + " unit 1";
+    EXPECT_NE(lines.find("pacsdk: slot 1 (" + where +
+                         "): timeout after 200 ms waiting for another read on the same link\n"),
+              std::string::npos)
+        << lines;
+    EXPECT_NE(
+        lines.find("pacsdk: slot 0 (" + where + "): timeout after 800 ms waiting for the answer\n"),
+        std::string::npos)
+        << lines;
 }
 
 } // namespace
