@@ -43,6 +43,7 @@ TEST_F(ReadAiAll, WritesThirtyTwoChannelLinesAndTheCount)
     const Case cases[] = {
         {"an 8-channel module", 8, 8, false, linesFor(8, 8)},
         {"no channels", 0, 0, false, linesFor(0, 0)},
+        {"a module that fills the buffer", 32, 32, false, linesFor(32, 32)},
         {"more channels than the buffer", 40, 40, false, linesFor(32, 40)},
         {"empty fields", 8, 8, true, linesFor(8, 8)},
         {"a count the values do not match", 3, 16, false, linesFor(3, 16)},
