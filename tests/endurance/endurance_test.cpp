@@ -4,6 +4,7 @@
 #include "PACSDK.h"
 #include "backplane_file.h"
 #include "dialog_driver.h"
+#include "loopback.h"
 #include "modbus_server.h"
 #include "port_ledger.h"
 #include "process_usage.h"
@@ -13,13 +14,10 @@
 
 #include <QApplication>
 #include <QWidget>
-#include <arpa/inet.h>
 #include <cstdio>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace
@@ -105,22 +103,6 @@ void expectNothingLeft(const Shift& shift)
         << totalReads << ": " << shift.atEnd.heapBytes;
 }
 
-// A loopback port with nobody behind it: bound, then let go.
-int closedPort()
-{
-    const int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    const bool bound = probe >= 0 &&
-                       bind(probe, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-                       getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0;
-    close(probe);
-    EXPECT_TRUE(bound) << "no loopback port to let go";
-    return ntohs(address.sin_port);
-}
-
 std::string modbusSlot(int slot, int port, const TestUnit& unit)
 {
     return modbus_slot(
@@ -161,7 +143,7 @@ TEST_F(Endurance, ModbusServer)
     // Slot 1's unit answers every request with an exception; slot 2 has nobody to connect to.
     auto file = std::make_unique<BackplaneFile>(
         modbusSlot(0, port, answering) + modbusSlot(1, port, test_units::endurance_exception) +
-        modbusSlot(2, closedPort(), answering));
+        modbusSlot(2, free_loopback_port(), answering));
     // Opening a port connects nothing; what the library holds for the file itself counts in.
     uart_Close(uart_Open(""));
     const int withoutLinks = endurance::currentUsage().descriptors;

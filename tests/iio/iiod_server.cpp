@@ -1,4 +1,5 @@
 #include "iiod_server.h"
+#include "loopback.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -27,32 +28,10 @@ constexpr auto start_limit = 10s;
 constexpr auto stop_grace = 1s;
 constexpr int start_attempts = 3;
 
-sockaddr_in loopback(int port)
-{
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return address;
-}
-
-// A port the system had free a moment ago; iiod takes only a number, not a socket.
-int free_port()
-{
-    const int probe = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = loopback(0);
-    socklen_t length = sizeof address;
-    if (probe < 0 || bind(probe, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        throw std::runtime_error("no free loopback port");
-    close(probe);
-    return ntohs(address.sin_port);
-}
-
 bool accepts(int port)
 {
     const int client = socket(AF_INET, SOCK_STREAM, 0);
-    const sockaddr_in address = loopback(port);
+    const sockaddr_in address = loopback_address(port);
     const bool connected =
         connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     close(client);
@@ -84,7 +63,7 @@ IiodServer::IiodServer(std::vector<std::string> launcher) : m_launcher(std::move
     // Another program may take the free port before iiod does; a few tries make that rare.
     for (int attempt = 1;; ++attempt) {
         try {
-            start_on(free_port());
+            start_on(free_loopback_port());
             return;
         } catch (const std::runtime_error&) {
             if (attempt == start_attempts) {

@@ -1,4 +1,5 @@
 #include "raw_tcp_peer.h"
+#include "loopback.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -14,15 +15,6 @@ namespace
 
 constexpr std::size_t mbap_header = 6;
 constexpr auto filler_held = std::chrono::milliseconds(300);
-
-sockaddr_in loopback(int port)
-{
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return address;
-}
 
 std::vector<uint8_t> tcp_answer(int transaction, int unit, const std::vector<uint8_t>& pdu)
 {
@@ -50,7 +42,7 @@ RawTcpPeer::RawTcpPeer(Misbehaviour first, std::chrono::milliseconds delay)
     : m_first(first), m_delay(delay)
 {
     m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = loopback(0);
+    sockaddr_in address = loopback_address(0);
     socklen_t size = sizeof address;
     const int backlog = first == Misbehaviour::slow_connect_then_silence ? 0 : 16;
     if (m_listener < 0 || bind(m_listener, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
@@ -82,7 +74,7 @@ RawTcpPeer::~RawTcpPeer()
 void RawTcpPeer::fill_accept_queue()
 {
     m_filler = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const sockaddr_in address = loopback(m_port);
+    const sockaddr_in address = loopback_address(m_port);
     if (connect(m_filler, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
         throw std::runtime_error("the raw TCP peer cannot fill its accept queue");
     m_accept_filler_at = Clock::now() + filler_held;
