@@ -125,10 +125,17 @@ void IiodServer::start_on(int port)
     }
 }
 
+// The signal only asks for a stop; iiod may still answer a request or two until it takes it,
+// so the freeze waits until the child has stopped.
 void IiodServer::freeze()
 {
-    if (m_pid >= 0)
-        kill(m_pid, SIGSTOP);
+    if (m_pid < 0 || kill(m_pid, SIGSTOP) != 0)
+        throw std::runtime_error("cannot stop iiod");
+    int status = 0;
+    while (waitpid(m_pid, &status, WUNTRACED) < 0 && errno == EINTR) {
+    }
+    if (!WIFSTOPPED(status))
+        throw std::runtime_error("iiod did not stop");
 }
 
 void IiodServer::thaw()
