@@ -3,9 +3,8 @@
 // value to a finite float, and names a link that exists; an IIO module names a context, a
 // device and one channel id for each of its channels. Nothing else may come out, an exception
 // least of all.
-#include "backend.h"
-#include "backplane_file.h"
-#include "value_format.h"
+#include "backplane/backplane_file.h"
+#include "modbus/value_format.h"
 
 #include <cmath>
 #include <cstdint>
@@ -33,9 +32,9 @@ const std::string& fileWith(const uint8_t* data, size_t size)
     return path;
 }
 
-void checkModbus(const pacsdk::Module& module, const pacsdk::Backplane& backplane)
+void checkModbus(const pacsdk::Module& module, const pacsdk::ModbusAddress& address,
+                 const pacsdk::Backplane& backplane)
 {
-    const pacsdk::ModbusAddress& address = module.modbus;
     const int registers = module.channels * pacsdk::registers_per_channel(address.format);
     require(address.link < backplane.links.size());
     require(address.unit >= 1 && address.unit <= 247);
@@ -46,9 +45,8 @@ void checkModbus(const pacsdk::Module& module, const pacsdk::Backplane& backplan
     require(!pacsdk::raw_value_beyond_float_range(address.format, address.scaling));
 }
 
-void checkIio(const pacsdk::Module& module)
+void checkIio(const pacsdk::Module& module, const pacsdk::IioAddress& address)
 {
-    const pacsdk::IioAddress& address = module.iio;
     require(address.context == "local:" || address.context.rfind("ip:", 0) == 0);
     require(!address.device.empty());
     require(address.channel_ids.size() == static_cast<std::size_t>(module.channels));
@@ -66,10 +64,10 @@ void checkBackplane(const pacsdk::Backplane& backplane)
             continue;
         require(module->slot == slot);
         require(module->channels >= 1 && module->channels <= pacsdk::max_channels);
-        if (module->backend == &pacsdk::modbus_backend)
-            checkModbus(*module, backplane);
-        if (module->backend == &pacsdk::iio_backend)
-            checkIio(*module);
+        if (const auto* address = std::get_if<pacsdk::ModbusAddress>(&module->address))
+            checkModbus(*module, *address, backplane);
+        if (const auto* address = std::get_if<pacsdk::IioAddress>(&module->address))
+            checkIio(*module, *address);
     }
 }
 

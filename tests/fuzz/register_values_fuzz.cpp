@@ -2,7 +2,7 @@
 // format: floats come out bit for bit in the byte order the format names, integers as the
 // nearest float of raw * scale + offset, a scaling that the backplane file accepts never gives
 // anything but a finite float, and nothing has undefined behaviour.
-#include "value_format.h"
+#include "modbus/value_format.h"
 
 #include <array>
 #include <bit>

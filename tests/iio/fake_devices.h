@@ -13,6 +13,8 @@ inline const FakeDevice adc = {"iio:device0",
                                    {"in_voltage0_raw", "1000"},
                                    {"in_voltage0_scale", "0.125"},
                                    {"in_voltage0_offset", "0"},
+                                   // Not part of the value: a local read leaves it alone.
+                                   {"in_voltage0_sampling_frequency", "860"},
                                    {"in_voltage1_raw", "-200"},
                                    {"in_voltage1_offset", "8"},
                                    {"in_voltage1_scale", "0.5"},
@@ -26,6 +28,15 @@ inline const FakeDevice adc = {"iio:device0",
                                    {"out_voltage5_raw", "9"},
                                }};
 inline constexpr std::array<float, 4> adc_values = {125.0f, -96.0f, 42.5f, 3.0f};
+
+// Another ADC, whose first channel has the same attribute files as the first one's.
+inline const FakeDevice second_adc = {"iio:device3",
+                                      "ads7828",
+                                      {
+                                          {"in_voltage0_raw", "5"},
+                                          {"in_voltage0_scale", "2"},
+                                          {"in_voltage0_offset", "0"},
+                                      }};
 
 // A device whose channels each fail in their own way; only voltage3 reads.
 inline const FakeDevice faulty = {"iio:device1",
@@ -43,4 +54,11 @@ inline const FakeDevice faulty = {"iio:device1",
                                       // Each a number, their product beyond a double.
                                       {"in_voltage7_raw", "1e200"},
                                       {"in_voltage7_scale", "1e200"},
+                                  },
+                                  {
+                                      // Cut short: without its newline, or with a NUL.
+                                      {"in_voltage8_raw", "42"},
+                                      {"in_voltage9_raw", std::string("12\0"
+                                                                      "999\n",
+                                                                      7)},
                                   }};

@@ -16,7 +16,7 @@ constexpr long tmpfs_magic = 0x01021994;
 void write_file(const std::filesystem::path& path, const std::string& text)
 {
     std::ofstream file(path);
-    file << text << '\n';
+    file << text;
     if (!file.flush())
         throw std::runtime_error("cannot write " + path.string());
 }
@@ -37,8 +37,10 @@ void install_device(const FakeDevice& device)
     require_fake_sysfs();
     const std::filesystem::path folder = devices / device.id;
     std::filesystem::create_directories(folder);
-    write_file(folder / "name", device.name);
+    write_file(folder / "name", device.name + '\n');
     for (const auto& [file, text] : device.files)
+        write_file(folder / file, text + '\n');
+    for (const auto& [file, text] : device.exact_files)
         write_file(folder / file, text);
 }
 

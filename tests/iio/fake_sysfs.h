@@ -10,8 +10,11 @@
 struct FakeDevice {
     std::string id; // its folder, such as "iio:device0"
     std::string name;
-    // Attribute files and their contents, such as {"in_voltage0_raw", "1000"}.
+    // Attribute files and their contents, such as {"in_voltage0_raw", "1000"}, each written
+    // with the newline that the kernel ends every attribute with.
     std::vector<std::pair<std::string, std::string>> files;
+    // Files written exactly as given, as no kernel writes them.
+    std::vector<std::pair<std::string, std::string>> exact_files = {};
 };
 
 // Throws unless /sys/bus is the namespace's tmpfs, so that nothing is written to a real sysfs.

@@ -8,7 +8,14 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string_view>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -58,6 +65,43 @@ TEST_F(LocalIio, TheSlotsChannelIdsAndScalingApplyAfterTheKernels)
     uart_Close(port);
 }
 
+// The attribute files that reads of the kept context open, seen through inotify.
+std::set<std::string> files_opened_by(const std::function<void()>& reads)
+{
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    const std::string folder = std::filesystem::path(device_file(adc.id, "name")).parent_path();
+    EXPECT_GE(inotify_add_watch(watch, folder.c_str(), IN_OPEN), 0);
+    reads();
+    std::set<std::string> opened;
+    alignas(inotify_event) std::array<char, 4096> events{};
+    for (ssize_t got; (got = read(watch, events.data(), events.size())) > 0;) {
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events.data() + at);
+            if (event->len > 0 && std::string_view(event->name).starts_with("in_"))
+                opened.insert(event->name);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    close(watch);
+    return opened;
+}
+
+// Through sysfs each attribute is a file: a read opens those its value is made of, no others
+// of the channel.
+TEST_F(LocalIio, AReadOpensOnlyTheAttributesOfTheValue)
+{
+    const BackplaneFile file(iio_slot(0, "local:", "ads1115", 4));
+    HANDLE port = uart_Open("");
+    ASSERT_TRUE(read_ai(port, 0, 0, 4).ok);
+    const std::set<std::string> opened = files_opened_by([&] {
+        EXPECT_TRUE(read_ai(port, 0, 0, 4).ok);
+        EXPECT_TRUE(read_ai(port, 0, 2, 4).ok);
+    });
+    EXPECT_EQ(opened, (std::set<std::string>{"in_voltage0_raw", "in_voltage0_offset",
+                                             "in_voltage0_scale", "in_voltage2_input"}));
+    uart_Close(port);
+}
+
 struct Failure {
     const char* what;
     std::string device;
@@ -88,6 +132,10 @@ const std::vector<Failure> failures = {
      "(iio local: mcp3208 voltage6): attribute raw is not a number: \"inf\""},
     {"beyond a double", "mcp3208", "channel_ids = [\"voltage7\", \"voltage3\"]", 0,
      "(iio local: mcp3208 voltage7): the value inf is beyond the float range"},
+    {"raw without its newline", "mcp3208", "channel_ids = [\"voltage8\", \"voltage3\"]", 0,
+     "(iio local: mcp3208 voltage8): attribute raw is cut short, without its newline"},
+    {"raw with a NUL byte", "mcp3208", "channel_ids = [\"voltage9\", \"voltage3\"]", 0,
+     "(iio local: mcp3208 voltage9): attribute raw holds a NUL byte"},
 };
 
 TEST_F(LocalIio, EveryFailureStoresNothingAndWritesOneLine)
@@ -103,17 +151,29 @@ TEST_F(LocalIio, EveryFailureStoresNothingAndWritesOneLine)
     }
 }
 
+// The line names the channel the read stopped at, wherever that is among the module's.
 TEST_F(LocalIio, ReadAllStopsAtTheFirstChannelThatFails)
 {
-    const BackplaneFile file(iio_slot(3, "local:", "mcp3208", 4));
-    HANDLE port = uart_Open("");
-    const ReadAll all = read_all(port, 3, 4);
-    EXPECT_FALSE(all.ok);
-    EXPECT_EQ(all.count, -1);
-    EXPECT_EQ(all.values, std::vector<float>(5, -12345.0f));
-    EXPECT_EQ(all.failure, "pacsdk: slot 3 (iio local: mcp3208 voltage0): attribute raw is not a "
-                           "number: \"abc\"\n");
-    uart_Close(port);
+    struct Stop {
+        std::string channel_ids;
+        std::string line;
+    };
+    const Stop stops[] = {
+        {"", "(iio local: mcp3208 voltage0): attribute raw is not a number: \"abc\""},
+        {"channel_ids = [\"voltage3\", \"voltage3\", \"voltage1\", \"voltage0\"]",
+         "(iio local: mcp3208 voltage1): attribute scale is not a number: \"0.5x\""},
+    };
+    for (const Stop& stop : stops) {
+        SCOPED_TRACE(stop.line);
+        const BackplaneFile file(iio_slot(3, "local:", "mcp3208", 4, stop.channel_ids));
+        HANDLE port = uart_Open("");
+        const ReadAll all = read_all(port, 3, 4);
+        EXPECT_FALSE(all.ok);
+        EXPECT_EQ(all.count, -1);
+        EXPECT_EQ(all.values, std::vector<float>(5, -12345.0f));
+        EXPECT_EQ(all.failure, "pacsdk: slot 3 " + stop.line + "\n");
+        uart_Close(port);
+    }
 }
 
 // The context outlives the first read; the device it knew is then gone. The read fails on the
@@ -156,6 +216,58 @@ TEST_F(LocalIio, ADeviceThatCameAfterTheContextReadsAtOnce)
     }
 }
 
+struct ChangeBetweenCommands {
+    const char* what;
+    std::function<void()> made;
+    float value; // what slot 0, channel 0 reads after the change
+};
+
+void renamed(const std::string& from, const std::string& to)
+{
+    std::filesystem::rename(device_file(from, ""), device_file(to, ""));
+}
+
+// What a kept context took for granted changes between two commands; the second command
+// reads what the devices are now, never another device's or a stale attribute set's value.
+const std::vector<ChangeBetweenCommands> changes_between_commands = {
+    {"two devices trade their numbers",
+     [] {
+         renamed(adc.id, "iio:device9");
+         renamed(second_adc.id, adc.id);
+         renamed("iio:device9", second_adc.id);
+     },
+     adc_values[0]},
+    {"a scale attribute comes",
+     [] { std::ofstream(device_file(adc.id, "in_voltage3_scale")) << "777\n"; }, 3.0f * 777},
+};
+
+TEST_F(LocalIio, AKeptContextReadsTheDevicesAsTheyAreNow)
+{
+    install_device(second_adc);
+    for (const ChangeBetweenCommands& change : changes_between_commands) {
+        SCOPED_TRACE(change.what);
+        const bool scale = std::string(change.what).find("scale") != std::string::npos;
+        const BackplaneFile file(iio_slot(0, "local:", "ads1115", 4,
+                                          scale ? "channel_ids = [\"voltage3\", \"voltage0\", "
+                                                  "\"voltage1\", \"voltage2\"]"
+                                                : ""));
+        HANDLE port = uart_Open("");
+        const Read before = read_ai(port, 0, 0, 4);
+        EXPECT_TRUE(before.ok) << before.failure;
+        uart_Close(port);
+        change.made();
+        port = uart_Open("");
+        const Read after = read_ai(port, 0, 0, 4);
+        EXPECT_TRUE(after.ok) << after.failure;
+        EXPECT_FLOAT_EQ(after.value, change.value);
+        uart_Close(port);
+        forget_contexts();
+        remove_every_device();
+        install_device(adc);
+        install_device(second_adc);
+    }
+}
+
 bool real_root()
 {
     std::FILE* map = std::fopen("/proc/self/uid_map", "r");
@@ -171,14 +283,11 @@ struct ProbeRun {
     std::string output;
 };
 
-// The probe as a user without root's rights over files: nobody when this is the real root,
-// else the user that the user namespace maps to root, without its capabilities there.
-ProbeRun probe_without_root(const std::string& arguments)
+// The probe started by the command before it, with its standard error.
+ProbeRun probe(const std::string& before, const std::string& arguments)
 {
-    const std::string user = real_root() ? "--reuid=65534 --regid=65534 --clear-groups"
-                                         : "--bounding-set=-all --inh-caps=-all";
-    const std::string command = std::string("setpriv ") + user + " " + TEST_EMULATOR + " '" +
-                                IIO_READ_PROBE + "' " + arguments + " 2>&1";
+    const std::string command =
+        before + " " + TEST_EMULATOR + " '" + IIO_READ_PROBE + "' " + arguments + " 2>&1";
     ProbeRun run;
     std::FILE* output = popen(command.c_str(), "r");
     if (output == nullptr)
@@ -188,6 +297,15 @@ ProbeRun probe_without_root(const std::string& arguments)
     const int status = pclose(output);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+// The probe as a user without root's rights over files: nobody when this is the real root,
+// else the user that the user namespace maps to root, without its capabilities there.
+ProbeRun probe_without_root(const std::string& arguments)
+{
+    const std::string user = real_root() ? "--reuid=65534 --regid=65534 --clear-groups"
+                                         : "--bounding-set=-all --inh-caps=-all";
+    return probe("setpriv " + user, arguments);
 }
 
 TEST_F(LocalIio, AnAttributeAUserCannotReadFailsTheRead)
@@ -202,6 +320,23 @@ TEST_F(LocalIio, AnAttributeAUserCannotReadFailsTheRead)
     EXPECT_EQ(unreadable.status, 1) << unreadable.output;
     EXPECT_EQ(unreadable.output, "pacsdk: slot 0 (iio local: ads1115 voltage0): attribute raw "
                                  "cannot be read: Permission denied\n");
+}
+
+// libiio is loaded when the file names an IIO slot; where it cannot be, the file stands and
+// each read of the slot fails with a line that says why, unlike a build without IIO, which
+// refuses the file.
+TEST_F(LocalIio, AReadWhoseLibraryCannotBeLoadedSaysSo)
+{
+    const BackplaneFile file(iio_slot(0, "local:", "ads1115", 4));
+    const std::filesystem::path hidden = std::filesystem::path(file.path()).parent_path() /
+                                         ("hidden-libiio-" + std::to_string(getpid()));
+    std::filesystem::create_directories(hidden);
+    std::ofstream(hidden / LIBIIO_SONAME).flush();
+    const ProbeRun run = probe("env LD_LIBRARY_PATH=" + hidden.string(), "0 0 4");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_EQ(run.output, "pacsdk: slot 0 (iio local: ads1115): cannot load " +
+                              (hidden / LIBIIO_SONAME).string() + ": file too short\n");
+    std::filesystem::remove_all(hidden);
 }
 
 } // namespace

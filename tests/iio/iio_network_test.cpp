@@ -2,6 +2,7 @@
 // and comes back, and a peer that accepts and never answers.
 #include "backplane_file.h"
 #include "fake_devices.h"
+#include "holding_proxy.h"
 #include "iio_slots.h"
 #include "iiod_server.h"
 #include "silent_listener.h"
@@ -131,6 +132,60 @@ TEST_F(NetworkIio, AFrozenIiodFailsTheReadInTimeAsATimeout)
     const Read thawed = read_ai(port, 0, 1, 4);
     EXPECT_TRUE(thawed.ok) << thawed.failure;
     EXPECT_FLOAT_EQ(thawed.value, adc_values[1]);
+    uart_Close(port);
+}
+
+// Slots of one context each wait their own timeout for iiod's answer, not the timeout of the
+// slot that made the context: shorter, or longer.
+TEST_F(NetworkIio, EachSlotOfASharedContextWaitsItsOwnTimeout)
+{
+    struct Sharing {
+        int made_with_ms;
+        int read_with_ms;
+    };
+    for (const Sharing sharing : {Sharing{2500, 300}, Sharing{300, 2500}}) {
+        SCOPED_TRACE(sharing.read_with_ms);
+        const BackplaneFile file(iio_slot(0, m_iiod->uri(), "ads1115", 4,
+                                          "timeout_ms = " + std::to_string(sharing.made_with_ms)) +
+                                 iio_slot(1, m_iiod->uri(), "ads1115", 4,
+                                          "timeout_ms = " + std::to_string(sharing.read_with_ms)));
+        HANDLE port = uart_Open("");
+        ASSERT_TRUE(read_ai(port, 0, 0, 4).ok);
+        ASSERT_TRUE(read_ai(port, 1, 0, 4).ok);
+        m_iiod->freeze();
+        Read frozen;
+        const auto took = time_of([&] { frozen = read_ai(port, 1, 1, 4); });
+        m_iiod->thaw();
+        const std::chrono::milliseconds timeout(sharing.read_with_ms);
+        EXPECT_GE(took, timeout);
+        EXPECT_LT(took, timeout + margin);
+        EXPECT_EQ(frozen.failure,
+                  "pacsdk: slot 1 (iio " + m_iiod->uri() + " ads1115 voltage1): timeout after " +
+                      std::to_string(sharing.read_with_ms) + " ms waiting for the answer\n");
+        uart_Close(port);
+        forget_contexts();
+    }
+}
+
+// Each answer of iiod held 900 ms, the slot's timeout 1000 ms: each request gets what is left
+// of the read's deadline, so a read of four channels fails at its timeout, not at twice it.
+TEST_F(NetworkIio, ASlowIiodFailsAReadOfSeveralChannelsAtItsTimeout)
+{
+    const std::string iiod = m_iiod->uri();
+    HoldingProxy slow(std::stoi(iiod.substr(iiod.rfind(':') + 1)));
+    const std::string uri = "ip:127.0.0.1:" + std::to_string(slow.port());
+    const BackplaneFile file(iio_slot(0, uri, "ads1115", 4, "timeout_ms = 1000"));
+    HANDLE port = uart_Open("");
+    ASSERT_TRUE(read_ai(port, 0, 0, 4).ok);
+    slow.hold(900ms);
+    ReadAll all;
+    const auto took = time_of([&] { all = read_all(port, 0, 4); });
+    EXPECT_GE(took, 1000ms);
+    EXPECT_LT(took, 1500ms);
+    EXPECT_FALSE(all.ok);
+    EXPECT_EQ(all.failure, "pacsdk: slot 0 (iio " + uri +
+                               " ads1115 voltage1): timeout after 1000 ms waiting for the "
+                               "answer\n");
     uart_Close(port);
 }
 

@@ -53,9 +53,17 @@ const std::vector<Fault> faults = {
     {"key of another transport",
      "[slot.0]\n" + tcp + "unit = 1\nformat = \"int16\"\nchannels = 4\nbaud = 9600\n",
      "11: slot.0.baud: not used by a tcp slot"},
-    {"unit 0", "[slot.0]\n" + tcp + "unit = 0\nformat = \"int16\"\nchannels = 4\n",
+    {"tcp unit 256", "[slot.0]\n" + tcp + "unit = 256\nformat = \"int16\"\nchannels = 4\n",
+     "8: slot.0.unit: 256 is out of range 0 to 255"},
+    {"tcp unit -1", "[slot.0]\n" + tcp + "unit = -1\nformat = \"int16\"\nchannels = 4\n",
+     "8: slot.0.unit: -1 is out of range 0 to 255"},
+    {"rtu unit 0",
+     "[slot.0]\ntransport = \"rtu\"\ndevice = \"/dev/ttyS0\"\nunit = 0\nformat = \"int16\"\n"
+     "channels = 4\n",
      "8: slot.0.unit: 0 is out of range 1 to 247"},
-    {"unit 248", "[slot.0]\n" + tcp + "unit = 248\nformat = \"int16\"\nchannels = 4\n",
+    {"rtu unit 248",
+     "[slot.0]\ntransport = \"rtu\"\ndevice = \"/dev/ttyS0\"\nunit = 248\nformat = \"int16\"\n"
+     "channels = 4\n",
      "8: slot.0.unit: 248 is out of range 1 to 247"},
     {"unit as text", "[slot.0]\n" + tcp + "unit = \"1\"\nformat = \"int16\"\nchannels = 4\n",
      "8: slot.0.unit: must be an integer"},
@@ -112,11 +120,15 @@ const std::vector<Fault> faults = {
     {"port out of range",
      "[slot.0]\n" + tcp + "port = 70000\nunit = 1\nformat = \"int16\"\nchannels = 4\n",
      "8: slot.0.port: 70000 is out of range 1 to 65535"},
-    {"unusual baud rate",
-     "[slot.0]\ntransport = \"rtu\"\ndevice = \"/dev/ttyS0\"\nbaud = 12345\nunit = 1\n"
+    // Any other rate is the line's to refuse.
+    {"baud rate zero",
+     "[slot.0]\ntransport = \"rtu\"\ndevice = \"/dev/ttyS0\"\nbaud = 0\nunit = 1\n"
      "format = \"int16\"\nchannels = 4\n",
-     "8: slot.0.baud: 12345 is not one of 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, "
-     "230400"},
+     "8: slot.0.baud: 0 is out of range 1 to 2147483647"},
+    {"gap between frames past a second",
+     "[slot.0]\ntransport = \"rtu\"\ndevice = \"/dev/ttyS0\"\nframe_gap_us = 1000001\n"
+     "unit = 1\nformat = \"int16\"\nchannels = 4\n",
+     "8: slot.0.frame_gap_us: 1000001 is out of range 0 to 1000000"},
     // Characters that the parser once took into a branch it holds unreachable.
     {"non-ASCII character in a key", "[slot.0]\ns\xC3\xA4[T\n",
      "6: Error while parsing key-value pair: expected '=', saw '\\xEF\\xBF\\xBD'"},

@@ -1,7 +1,7 @@
 // Which file the library takes for the backplane: PACSDK_CONFIG's, else the system file
 // whenever anything at all is at its path, so that a system file gone wrong is refused rather
 // than replaced by the simulator.
-#include "backplane_location.h"
+#include "backplane/backplane_location.h"
 #include "file_access.h"
 
 #include <gtest/gtest.h>
@@ -63,17 +63,41 @@ TEST(BackplaneLocation, TheSystemFileIsTakenUnlessNothingIsAtItsPath)
         const TemporaryFolder folder;
         const std::string path = place.made(folder);
         const PermissionsApply as_a_user;
-        const std::optional<std::string> chosen = pacsdk::backplane_location(nullptr, path);
+        const std::optional<std::string> chosen = pacsdk::backplane_location(nullptr, path, false);
         EXPECT_EQ(chosen, place.taken ? std::optional(path) : std::nullopt) << place.what;
-        EXPECT_EQ(pacsdk::backplane_location("", path), chosen) << place.what;
+        EXPECT_EQ(pacsdk::backplane_location("", path, false), chosen) << place.what;
     }
+}
+
+// A deployment that deletes and rewrites the system file leaves a moment with nothing there;
+// a process that has had the file in force refuses that moment instead of simulating.
+TEST(BackplaneLocation, OnceInForceTheSystemFileIsTakenEvenWhenNothingIsThere)
+{
+    for (const Place& place : places) {
+        const TemporaryFolder folder;
+        const std::string path = place.made(folder);
+        const PermissionsApply as_a_user;
+        EXPECT_EQ(pacsdk::backplane_location(nullptr, path, true), path) << place.what;
+    }
+}
+
+TEST(BackplaneLocation, TheSimulatorsNoticeSaysWhereTheLibraryLooked)
+{
+    EXPECT_EQ(pacsdk::simulator_notice(nullptr, "/etc/pacsdk/backplane.toml"),
+              "no backplane file (PACSDK_CONFIG is not set, nothing at "
+              "/etc/pacsdk/backplane.toml); the simulated backplane is in use");
+    EXPECT_EQ(pacsdk::simulator_notice("", "/etc/pacsdk/backplane.toml"),
+              "no backplane file (PACSDK_CONFIG is empty, nothing at "
+              "/etc/pacsdk/backplane.toml); the simulated backplane is in use");
 }
 
 TEST(BackplaneLocation, PacsdkConfigNamesTheFileWhateverIsAtTheSystemPath)
 {
     const TemporaryFolder folder;
-    EXPECT_EQ(pacsdk::backplane_location("/my/backplane.toml", folder.path()),
-              "/my/backplane.toml");
-    EXPECT_EQ(pacsdk::backplane_location("/my/backplane.toml", folder.file("none")),
-              "/my/backplane.toml");
+    for (const bool in_force : {false, true}) {
+        EXPECT_EQ(pacsdk::backplane_location("/my/backplane.toml", folder.path(), in_force),
+                  "/my/backplane.toml");
+        EXPECT_EQ(pacsdk::backplane_location("/my/backplane.toml", folder.file("none"), in_force),
+                  "/my/backplane.toml");
+    }
 }

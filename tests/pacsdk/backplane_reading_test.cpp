@@ -3,15 +3,20 @@
 // crash or fall back to the simulator.
 #include "PACSDK.h"
 #include "backplane_file.h"
+#include "child_run.h"
 #include "file_access.h"
+#include "private_network.h"
 #include "readme_lines.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -222,30 +227,42 @@ void renamed(const std::string& from, const std::string& to)
 // the next open, however it learns that the file may have changed.
 const std::vector<Change> changes = {
     {"rewritten in place",
-     [](const TemporaryFolder& f) { write_file(f.file("pacsdk/backplane.toml"), other_slot); }, ""},
+     [](const TemporaryFolder& f) { write_file(f.file("top/pacsdk/backplane.toml"), other_slot); },
+     ""},
     {"replaced by a rename, as the README asks",
      [](const TemporaryFolder& f) {
-         write_file(f.file("pacsdk/new.toml"), other_slot);
-         renamed(f.file("pacsdk/new.toml"), f.file("pacsdk/backplane.toml"));
+         write_file(f.file("top/pacsdk/new.toml"), other_slot);
+         renamed(f.file("top/pacsdk/new.toml"), f.file("top/pacsdk/backplane.toml"));
      },
      ""},
-    {"removed", [](const TemporaryFolder& f) { unlink(f.file("pacsdk/backplane.toml").c_str()); },
+    {"removed",
+     [](const TemporaryFolder& f) { unlink(f.file("top/pacsdk/backplane.toml").c_str()); },
      ": cannot be opened: No such file or directory"},
     {"made unreadable",
-     [](const TemporaryFolder& f) { chmod(f.file("pacsdk/backplane.toml").c_str(), 0); },
+     [](const TemporaryFolder& f) { chmod(f.file("top/pacsdk/backplane.toml").c_str(), 0); },
      ": cannot be opened: Permission denied"},
     {"its folder replaced by another",
      [](const TemporaryFolder& f) {
+         mkdir(f.file("top/next").c_str(), 0700);
+         write_file(f.file("top/next/backplane.toml"), other_slot);
+         renamed(f.file("top/pacsdk"), f.file("top/old"));
+         renamed(f.file("top/next"), f.file("top/pacsdk"));
+     },
+     ""},
+    // Nothing on the way to the file changes but a name above its folder.
+    {"a folder above it replaced by another",
+     [](const TemporaryFolder& f) {
          mkdir(f.file("next").c_str(), 0700);
-         write_file(f.file("next/backplane.toml"), other_slot);
-         renamed(f.file("pacsdk"), f.file("old"));
-         renamed(f.file("next"), f.file("pacsdk"));
+         mkdir(f.file("next/pacsdk").c_str(), 0700);
+         write_file(f.file("next/pacsdk/backplane.toml"), other_slot);
+         renamed(f.file("top"), f.file("old"));
+         renamed(f.file("next"), f.file("top"));
      },
      ""},
 };
 
-// Named directly, the file is watched; named through a link, it cannot be, and its size,
-// times and inode tell instead.
+// The file named directly or through a link: either way, what the path reaches at the next
+// open counts.
 TEST(BackplaneReading, EachChangeOfTheFileCountsFromTheNextOpen)
 {
     for (const bool through_a_link : {false, true}) {
@@ -253,12 +270,13 @@ TEST(BackplaneReading, EachChangeOfTheFileCountsFromTheNextOpen)
             const std::string what =
                 std::string(change.what) + (through_a_link ? ", through a link" : "");
             const TemporaryFolder folder;
-            mkdir(folder.file("pacsdk").c_str(), 0700);
-            write_file(folder.file("pacsdk/backplane.toml"), simulated_slot);
-            std::string path = folder.file("pacsdk/backplane.toml");
+            mkdir(folder.file("top").c_str(), 0700);
+            mkdir(folder.file("top/pacsdk").c_str(), 0700);
+            write_file(folder.file("top/pacsdk/backplane.toml"), simulated_slot);
+            std::string path = folder.file("top/pacsdk/backplane.toml");
             if (through_a_link) {
                 path = folder.file("link.toml");
-                symlink("pacsdk/backplane.toml", path.c_str());
+                symlink("top/pacsdk/backplane.toml", path.c_str());
             }
             float value = 0.0f;
             const Opened before = opened_on(path);
@@ -274,5 +292,93 @@ TEST(BackplaneReading, EachChangeOfTheFileCountsFromTheNextOpen)
                 << what;
             uart_Close(after.port);
         }
+    }
+}
+
+// A file that was not there at the first open, written where none was, counts from the next.
+TEST(BackplaneReading, AFileCreatedAfterTheFirstReadCountsFromTheNextOpen)
+{
+    for (const bool through_a_link : {false, true}) {
+        const TemporaryFolder folder;
+        std::string path = folder.file("backplane.toml");
+        if (through_a_link) {
+            path = folder.file("link.toml");
+            symlink("backplane.toml", path.c_str());
+        }
+        float value = 0.0f;
+        const Opened missing = opened_on(path);
+        EXPECT_EQ(missing.message,
+                  refusal_line(path, ": cannot be opened: No such file or directory"))
+            << through_a_link;
+        EXPECT_FALSE(pac_ReadAI(missing.port, 3, 1, 2, &value)) << through_a_link;
+        uart_Close(missing.port);
+
+        write_file(folder.file("backplane.toml"), other_slot);
+        const Opened created = opened_on(path);
+        EXPECT_EQ(created.message, "") << through_a_link;
+        EXPECT_TRUE(pac_ReadAI(created.port, 3, 1, 2, &value)) << through_a_link;
+        uart_Close(created.port);
+    }
+}
+
+// A file that cannot be opened is named by the reason it has now: a plain file put where its
+// folder was missing makes it "not a directory", not still "no such file".
+TEST(BackplaneReading, AFileThatCannotBeOpenedForAnotherReasonSaysSoAtTheNextOpen)
+{
+    const TemporaryFolder folder;
+    const std::string path = folder.file("pacsdk/backplane.toml");
+    const Opened missing = opened_on(path);
+    EXPECT_EQ(missing.message, refusal_line(path, ": cannot be opened: No such file or directory"));
+    uart_Close(missing.port);
+    write_file(folder.file("pacsdk"), other_slot);
+    const Opened not_a_folder = opened_on(path);
+    EXPECT_EQ(not_a_folder.message, refusal_line(path, ": cannot be opened: Not a directory"));
+    float value = 0.0f;
+    EXPECT_EQ(standard_error_of([&] { pac_ReadAI(not_a_folder.port, 0, 0, 8, &value); }),
+              read_line(path, ": cannot be opened: Not a directory"));
+    uart_Close(not_a_folder.port);
+}
+
+// A file or a folder mounted over the file's path touches nothing that was there: only what
+// the path reaches at the next open tells. Each row runs in a mount namespace of its own, on
+// a tmpfs that no mount leaves.
+TEST(BackplaneReading, AFileOrFolderMountedOverTheFileCountsFromTheNextOpen)
+{
+    struct Mounted {
+        const char* what;
+        const char* from;
+        const char* over;
+    };
+    const Mounted rows[] = {
+        {"a file mounted over it", "/sys/bus/next/backplane.toml",
+         "/sys/bus/pacsdk/backplane.toml"},
+        {"a folder mounted over its folder", "/sys/bus/next", "/sys/bus/pacsdk"},
+    };
+    for (const Mounted& row : rows) {
+        const ChildRun run = run_in_child([&] {
+            std::string why;
+            if (!enter_private_tmpfs("/sys/bus", why)) {
+                std::fprintf(stderr, "cannot make a private tmpfs: %s\n", why.c_str());
+                return 2;
+            }
+            mkdir("/sys/bus/pacsdk", 0755);
+            mkdir("/sys/bus/next", 0755);
+            write_file("/sys/bus/pacsdk/backplane.toml", simulated_slot);
+            write_file("/sys/bus/next/backplane.toml", other_slot);
+            setenv("PACSDK_CONFIG", "/sys/bus/pacsdk/backplane.toml", 1);
+            float value = 0.0f;
+            HANDLE before = uart_Open("");
+            const bool read_before = pac_ReadAI(before, 0, 0, 8, &value);
+            uart_Close(before);
+            if (mount(row.from, row.over, nullptr, MS_BIND, nullptr) != 0) {
+                std::fprintf(stderr, "cannot mount %s: %s\n", row.from, std::strerror(errno));
+                return 2;
+            }
+            HANDLE after = uart_Open("");
+            const bool read_after = pac_ReadAI(after, 3, 1, 2, &value);
+            uart_Close(after);
+            return read_before && read_after ? 0 : 1;
+        });
+        EXPECT_EQ(run.exit_code, 0) << row.what << ": " << run.output;
     }
 }

@@ -91,6 +91,31 @@ TEST(BoundedReads, AResolverThatNeverAnswersCostsTheReadItsTimeoutOnly)
     EXPECT_NE(run.output.find(line + "read: "), std::string::npos) << run.output;
 }
 
+// A name with two addresses, neither of which takes the connection: the line names each
+// address tried and what it answered, not only the last cause.
+TEST(BoundedReads, ANameWithSeveralAddressesNamesEachAddressTried)
+{
+    const std::string host = "pacsdk-two-addresses.example";
+    const ChildRun run = run_in_child([&] {
+        std::string why;
+        if (!enter_network_answering({htonl(0x7F000001), htonl(0x7F000002)}, why)) {
+            std::fprintf(stderr, "cannot make the network with a name server: %s\n", why.c_str());
+            return 2;
+        }
+        const BackplaneFile file(tcp_module(host, 5020, 500));
+        command();
+        return 0;
+    });
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    const std::string line = "pacsdk: slot 0 (tcp " + host +
+                             ":5020 unit 1): cannot connect to any "
+                             "address of " +
+                             host +
+                             ": 127.0.0.1:5020: Connection refused; "
+                             "127.0.0.2:5020: Connection refused\n";
+    EXPECT_NE(run.output.find(line + "read: 0 "), std::string::npos) << run.output;
+}
+
 // The soft limit is raised to what the test needs, and the hard one too where that is allowed
 // (as root); a limit that cannot be raised is a setup that cannot be made, and says so.
 bool allow_descriptors(rlim_t wanted)

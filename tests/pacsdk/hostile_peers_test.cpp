@@ -4,6 +4,7 @@
 // small margin.
 #include "PACSDK.h"
 #include "backplane_file.h"
+#include "child_run.h"
 #include "failure_reasons.h"
 #include "peers/raw_rtu_device.h"
 #include "peers/raw_tcp_peer.h"
@@ -12,11 +13,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
+#include <optional>
+#include <pthread.h>
 #include <span>
 #include <string>
 #include <sys/stat.h>
+#include <termios.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -76,6 +83,8 @@ struct PeerRow {
     const char* why;
     // Connections the peer saw over both reads: one when the link was kept.
     int connections;
+    // The serial line's settings, where a row needs others than the defaults.
+    const char* line_keys = "";
 };
 
 const PeerRow tcp_rows[] = {
@@ -85,9 +94,21 @@ const PeerRow tcp_rows[] = {
     // The copy comes after the next request: an answer to an earlier transaction is passed
     // over, and the next read takes its own.
     {"repeated apart", Misbehaviour::repeated_apart, 300, no_delay, "", 1},
+    {"repeated twice apart", Misbehaviour::repeated_twice_apart, 300, no_delay, "", 1},
     {"trailing bytes", Misbehaviour::trailing, 300, no_delay, "", 1},
     {"next transaction id", Misbehaviour::next_id, 300, no_delay, "", 1},
-    {"wrong unit", Misbehaviour::wrong_unit, 300, no_delay, "unit 2 answered for unit 1", 2},
+    // A whole answer that is refused leaves the connection in step, and it is kept.
+    {"wrong unit", Misbehaviour::wrong_unit, 300, no_delay, "unit 2 answered for unit 1", 1},
+    {"exception", Misbehaviour::exception, 300, no_delay, "exception 2: illegal data address", 1},
+    {"fewer registers than asked", Misbehaviour::fewer_registers, 300, no_delay,
+     "answer with 0 data bytes to a request for 2", 1},
+    // A header that disagrees with what follows it is of no known meaning: the connection goes.
+    {"length field 7 too long", Misbehaviour::length_field_long, 300, no_delay,
+     "answer whose length field counts 12 bytes where 5 follow", 2},
+    {"length field 2 too short", Misbehaviour::length_field_short, 300, no_delay,
+     "answer whose length field counts 3 bytes where 5 follow", 2},
+    {"protocol id 1", Misbehaviour::protocol_id_one, 300, no_delay,
+     "answer with protocol id 1 instead of 0 (Modbus)", 2},
     {"slow connect then silence", Misbehaviour::slow_connect_then_silence, 1500, no_delay,
      "timeout after 1500 ms waiting for the answer", 2},
     // The next read finds its kept connection closed and connects afresh, once.
@@ -97,7 +118,7 @@ const PeerRow tcp_rows[] = {
 };
 
 void check_row(const PeerRow& row, const ReadResult& first, const ReadResult& next,
-               const std::string& where, milliseconds bound)
+               const std::string& where, milliseconds bound, milliseconds next_bound)
 {
     if (*row.why == '\0') {
         EXPECT_TRUE(first.done) << first.line;
@@ -111,7 +132,7 @@ void check_row(const PeerRow& row, const ReadResult& first, const ReadResult& ne
     EXPECT_LE(first.took, bound);
     EXPECT_TRUE(next.done) << next.line;
     EXPECT_EQ(next.value, value_of(5)) << "the next read took a stale answer";
-    EXPECT_LE(next.took, bound);
+    EXPECT_LE(next.took, next_bound);
 }
 
 TEST(HostilePeers, TcpPeersThatMisbehaveOnceNeverGiveAWrongValue)
@@ -124,11 +145,31 @@ TEST(HostilePeers, TcpPeersThatMisbehaveOnceNeverGiveAWrongValue)
             "transport = \"tcp\"\nhost = \"127.0.0.1\"\nport = " + port + "\n", row.timeout_ms));
         const ReadResult first = read_channel(0);
         const ReadResult next = read_channel(5);
-        check_row(row, first, next, "tcp 127.0.0.1:" + port + " unit 1",
-                  milliseconds(row.timeout_ms) + margin);
+        const milliseconds bound = milliseconds(row.timeout_ms) + margin;
+        check_row(row, first, next, "tcp 127.0.0.1:" + port + " unit 1", bound, bound);
         EXPECT_EQ(peer.connections(), row.connections);
         EXPECT_EQ(peer.requests(), 2);
     }
+}
+
+// A gateway that floods its connection after one answer fails the next read within its
+// timeout, however fast the bytes come; the read after it connects afresh.
+TEST(HostilePeers, AFloodingGatewayFailsTheNextReadInTime)
+{
+    RawTcpPeer peer(Misbehaviour::flood);
+    const BackplaneFile file(module(
+        "transport = \"tcp\"\nhost = \"127.0.0.1\"\nport = " + std::to_string(peer.port()) + "\n",
+        100));
+    const ReadResult first = read_channel(0);
+    EXPECT_TRUE(first.done) << first.line;
+    const ReadResult flooded = read_channel(5);
+    EXPECT_FALSE(flooded.done);
+    EXPECT_EQ(flooded.value, untouched);
+    EXPECT_LE(flooded.took, milliseconds(100) + margin);
+    const ReadResult next = read_channel(5);
+    EXPECT_TRUE(next.done) << next.line;
+    EXPECT_EQ(next.value, value_of(5));
+    EXPECT_EQ(peer.connections(), 2);
 }
 
 // A peer cannot know the next request's transaction, so an answer made up for it in advance
@@ -151,16 +192,78 @@ TEST(HostilePeers, AnAnswerMadeUpForTheNextTransactionIsNeverTaken)
     EXPECT_EQ(next.value, value_of(5));
 }
 
+void take_signal(int) {}
+
+// A program's own signals (a timer, a child's end) interrupt the library's waits, here with a
+// handler that does not restart calls; the read goes on within its deadline and gives its
+// value.
+TEST(HostilePeers, SignalsDuringAReadNeitherFailNorLengthenIt)
+{
+    RawTcpPeer peer(Misbehaviour::late, milliseconds(200));
+    const BackplaneFile file(module(
+        "transport = \"tcp\"\nhost = \"127.0.0.1\"\nport = " + std::to_string(peer.port()) + "\n",
+        1000));
+    struct sigaction taken {
+    };
+    taken.sa_handler = take_signal;
+    struct sigaction before {
+    };
+    ASSERT_EQ(sigaction(SIGUSR1, &taken, &before), 0);
+    const pthread_t reader = pthread_self();
+    std::atomic<bool> read_done = false;
+    std::thread signaller([&] {
+        while (!read_done) {
+            pthread_kill(reader, SIGUSR1);
+            std::this_thread::sleep_for(milliseconds(5));
+        }
+    });
+    const ReadResult read = read_channel(0);
+    read_done = true;
+    signaller.join();
+    sigaction(SIGUSR1, &before, nullptr);
+    EXPECT_TRUE(read.done) << read.line;
+    EXPECT_EQ(read.value, value_of(0));
+    EXPECT_LE(read.took, milliseconds(1000) + margin);
+}
+
+// A connection's transactions before the last are remembered too: an answer to one of them
+// that comes again later is passed over as well.
+TEST(HostilePeers, AnAnswerToARequestBeforeTheLastIsPassedOver)
+{
+    RawTcpPeer peer(Misbehaviour::repeated_after_next);
+    const BackplaneFile file(module(
+        "transport = \"tcp\"\nhost = \"127.0.0.1\"\nport = " + std::to_string(peer.port()) + "\n",
+        300));
+    const int16_t channels_read[] = {0, 1, 5};
+    for (const int16_t channel : channels_read) {
+        const ReadResult read = read_channel(channel);
+        EXPECT_TRUE(read.done) << "channel " << channel << ": " << read.line;
+        EXPECT_EQ(read.value, value_of(channel));
+    }
+    EXPECT_EQ(peer.connections(), 1);
+    EXPECT_EQ(peer.requests(), 3);
+}
+
 // A serial line has no transaction ids, so a late answer is kept from the next request only
-// by listening on after a timeout until the line has been quiet for the timeout, at most one
-// timeout more, and a repeated one by a quiet gap on the line before each request.
+// by listening, before that request, until the failed read's timeout has passed once more
+// since its failure, and a repeated one by a quiet gap on the line before each request. The
+// failed read itself returns at its timeout; the next read may take its own timeout and what
+// is left of that wait.
 const PeerRow rtu_rows[] = {
     {"late", Misbehaviour::late, 300, milliseconds(400),
      "timeout after 300 ms waiting for the answer", 0},
     {"later than one and a half timeouts", Misbehaviour::late, 400, milliseconds(650),
      "timeout after 400 ms waiting for the answer", 0},
     {"twice", Misbehaviour::twice, 300, no_delay, "", 0},
-    {"repeated apart", Misbehaviour::repeated_apart, 300, milliseconds(2), "", 0},
+    // A copy that comes after the gap is a new frame to any master, so each row leaves the
+    // device's thread a wide margin inside the gap: a loaded machine or an emulator wakes it
+    // late. At 9,600 baud 3.5 characters take under 4 ms; the slot asks for 20 ms.
+    {"repeated apart within frame_gap_us", Misbehaviour::repeated_apart, 300, milliseconds(8), "",
+     0, "frame_gap_us = 20000\n"},
+    // At 1,200 baud with parity 3.5 characters take 32 ms: a copy 10 ms after the answer is
+    // inside that gap and outside any gap of a faster line.
+    {"repeated apart at 1,200 baud", Misbehaviour::repeated_apart, 300, milliseconds(10), "", 0,
+     "baud = 1200\nparity = \"even\"\n"},
 };
 
 TEST(HostilePeers, RtuDevicesThatMisbehaveOnceNeverGiveAWrongValue)
@@ -169,11 +272,12 @@ TEST(HostilePeers, RtuDevicesThatMisbehaveOnceNeverGiveAWrongValue)
         SCOPED_TRACE(row.name);
         RawRtuDevice device(row.misbehaviour, row.delay);
         const BackplaneFile file(
-            module("transport = \"rtu\"\ndevice = \"" + device.path() + "\"\n", row.timeout_ms));
+            module("transport = \"rtu\"\ndevice = \"" + device.path() + "\"\n" + row.line_keys,
+                   row.timeout_ms));
         const ReadResult first = read_channel(0);
         const ReadResult next = read_channel(5);
         check_row(row, first, next, "rtu " + device.path() + " unit 1",
-                  2 * milliseconds(row.timeout_ms) + margin);
+                  milliseconds(row.timeout_ms) + margin, 2 * milliseconds(row.timeout_ms) + margin);
         EXPECT_EQ(device.requests(), 2);
     }
 }
@@ -205,19 +309,148 @@ TEST(HostilePeers, AnRs485LineThatCannotBeSetUpFailsTheReadWithItsReason)
     }
 }
 
-TEST(HostilePeers, ALinkIdleForLongerThanItsIdleTimeIsClosed)
+// libmodbus knows the rates of the B constants; any other is set through termios2, and only a
+// line that refuses it fails the read, with its own reason.
+TEST(HostilePeers, ASerialLineTakesAnyBaudRate)
+{
+    for (const unsigned baud : {1200U, 921600U, 250000U, 31250U}) {
+        SCOPED_TRACE(baud);
+        RawRtuDevice device(Misbehaviour::none);
+        const BackplaneFile file(module("transport = \"rtu\"\ndevice = \"" + device.path() +
+                                            "\"\nbaud = " + std::to_string(baud) + "\n",
+                                        300));
+        const ReadResult read = read_channel(3);
+        // qemu's user-mode emulation, which runs the armhf tests, may not pass termios2 on.
+        if (read.line.ends_with("Function not implemented\n")) {
+            EXPECT_EQ(read.line, "pacsdk: slot 0 (rtu " + device.path() + " unit 1): cannot set " +
+                                     std::to_string(baud) + " baud on " + device.path() +
+                                     ": Function not implemented\n");
+            continue;
+        }
+        EXPECT_TRUE(read.done) << read.line;
+        EXPECT_EQ(read.value, value_of(3));
+        // Under emulation a rate that qemu has no B constant for cannot be seen on the line.
+        if (const std::optional<unsigned> rate = device.line_baud()) {
+            EXPECT_EQ(*rate, baud);
+        }
+    }
+}
+
+// Over TCP a unit identifier may be 0 or 255, which a device addressed by its IP alone wants.
+TEST(HostilePeers, TcpUnitsZeroAnd255Read)
+{
+    for (const int tcp_unit : {0, 255}) {
+        RawTcpPeer peer(Misbehaviour::none);
+        const BackplaneFile file("[slot.0]\ntransport = \"tcp\"\nhost = \"127.0.0.1\"\nport = " +
+                                 std::to_string(peer.port()) +
+                                 "\nunit = " + std::to_string(tcp_unit) +
+                                 "\nformat = \"uint16\"\nchannels = 8\n");
+        const ReadResult read = read_channel(3);
+        EXPECT_TRUE(read.done) << tcp_unit << ": " << read.line;
+        EXPECT_EQ(read.value, static_cast<float>(register_value(tcp_unit, 3))) << tcp_unit;
+    }
+}
+
+// A link in use stays however long ago it was made; one unused for longer than its idle time
+// is closed, and the next read connects afresh.
+TEST(HostilePeers, ALinkUnusedForLongerThanItsIdleTimeIsClosed)
 {
     RawTcpPeer peer(Misbehaviour::none);
     const BackplaneFile file(module("transport = \"tcp\"\nhost = \"127.0.0.1\"\nport = " +
-                                        std::to_string(peer.port()) + "\nidle_s = 1\n",
+                                        std::to_string(peer.port()) + "\nidle_s = 2\n",
                                     300));
     EXPECT_TRUE(read_channel(0).done);
-    EXPECT_TRUE(read_channel(1).done);
+    for (const int16_t channel : {int16_t{1}, int16_t{2}, int16_t{3}, int16_t{4}}) {
+        std::this_thread::sleep_for(milliseconds(700));
+        EXPECT_TRUE(read_channel(channel).done);
+    }
     EXPECT_EQ(peer.connections(), 1);
-    std::this_thread::sleep_for(milliseconds(1100));
-    EXPECT_TRUE(read_channel(2).done);
+    std::this_thread::sleep_for(milliseconds(2100));
+    EXPECT_TRUE(read_channel(5).done);
     EXPECT_EQ(peer.connections(), 2);
-    EXPECT_EQ(peer.requests(), 3);
+    EXPECT_EQ(peer.requests(), 6);
+}
+
+std::string gateway_slot(int number, const RawTcpPeer& gateway)
+{
+    return "[slot." + std::to_string(number) +
+           "]\ntransport = \"tcp\"\nhost = \"127.0.0.1\"\nport = " +
+           std::to_string(gateway.port()) + "\nunit = 1\nformat = \"uint16\"\nchannels = 8\n";
+}
+
+// Two gateways on one host are told apart by their ports: each slot reads through its own
+// connection, never through the other gateway's.
+TEST(HostilePeers, TwoGatewaysOnOneHostAreTwoLinks)
+{
+    RawTcpPeer first(Misbehaviour::none);
+    RawTcpPeer second(Misbehaviour::none);
+    const BackplaneFile file(gateway_slot(0, first) + gateway_slot(1, second));
+    HANDLE port = uart_Open("");
+    float value = untouched;
+    const int16_t slots_read[] = {0, 1, 0};
+    for (const int16_t slot_number : slots_read)
+        EXPECT_TRUE(pac_ReadAI(port, slot_number, 2, channels, &value)) << slot_number;
+    uart_Close(port);
+    EXPECT_EQ(first.connections(), 1);
+    EXPECT_EQ(first.requests(), 2);
+    EXPECT_EQ(second.connections(), 1);
+    EXPECT_EQ(second.requests(), 1);
+}
+
+// Each link draws its own transaction ids, so that the ids one connection carries tell a peer
+// nothing of another's, nor of the next program's.
+TEST(HostilePeers, EachLinkDrawsItsOwnTransactionIds)
+{
+    RawTcpPeer first(Misbehaviour::none);
+    RawTcpPeer second(Misbehaviour::none);
+    const BackplaneFile file(gateway_slot(0, first) + gateway_slot(1, second));
+    HANDLE port = uart_Open("");
+    float value = untouched;
+    for (int read = 0; read < 4; ++read) {
+        EXPECT_TRUE(pac_ReadAI(port, 0, 1, channels, &value));
+        EXPECT_TRUE(pac_ReadAI(port, 1, 1, channels, &value));
+    }
+    uart_Close(port);
+    ASSERT_EQ(first.transactions().size(), 4U);
+    EXPECT_NE(first.transactions(), second.transactions());
+}
+
+speed_t line_speed(const std::string& path)
+{
+    const int line = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    termios settings{};
+    const bool read = line >= 0 && tcgetattr(line, &settings) == 0;
+    if (line >= 0)
+        close(line);
+    return read ? cfgetospeed(&settings) : B0;
+}
+
+// A program that ends, by exit or by quick_exit, which skips the destructors, lets its serial
+// lines go with the settings it found on them.
+TEST(HostilePeers, ASerialLineIsLeftAsItWasFoundWhenTheProgramEnds)
+{
+    for (const bool quick : {false, true}) {
+        SCOPED_TRACE(quick ? "quick_exit" : "exit");
+        RawRtuDevice device(Misbehaviour::none);
+        const speed_t found = line_speed(device.path());
+        ASSERT_NE(found, B19200);
+        const BackplaneFile file(
+            module("transport = \"rtu\"\ndevice = \"" + device.path() + "\"\nbaud = 19200\n", 300));
+        const ChildRun run = run_in_child([&] {
+            HANDLE port = uart_Open("");
+            float value = untouched;
+            const bool read = pac_ReadAI(port, 0, 0, channels, &value);
+            uart_Close(port);
+            if (!read || line_speed(device.path()) != B19200)
+                return 2;
+            if (quick)
+                std::quick_exit(0);
+            std::exit(0);
+        });
+        EXPECT_EQ(run.exit_code, 0) << run.output;
+        EXPECT_EQ(line_speed(device.path()), found);
+        EXPECT_EQ(device.requests(), 1);
+    }
 }
 
 // "/dev/pts/N", "/dev//pts/N", a link to it and another device node for it are one line:

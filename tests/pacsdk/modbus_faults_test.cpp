@@ -187,20 +187,53 @@ TEST(ModbusStoppedServer, AMissingSerialDeviceFailsTheRead)
     uart_Close(port);
 }
 
-// A device named with control characters, an escape sequence and a newline among them, is
-// named in the read's line with every byte outside printable ASCII as \xHH, where it appears
-// in how the module is reached and in why the read failed alike.
-TEST(ModbusStoppedServer, TheReadsLineShowsOnlyPrintableAscii)
+// The read's line names the module as it is reached. A device named with control
+// characters, an escape sequence and a newline among them is named with every byte outside
+// printable ASCII as \xHH, where it appears in how the module is reached and in why the read
+// failed alike; an IPv6 gateway is bracketed, so that its port stands apart from its address.
+TEST(ModbusStoppedServer, TheReadsLineNamesTheModuleInPrintableAscii)
 {
     const std::string written = "/dev/pacsdk-test-\\u001B[31m\\nred\\u007F";
     const std::string shown = "/dev/pacsdk-test-\\x1B[31m\\x0Ared\\x7F";
+    const std::string unit = " unit " + std::to_string(good_unit.unit);
+    struct Naming {
+        std::string link;
+        int16_t channel;
+        std::string line;
+    };
+    // The IPv6 read asks for a channel the module does not have, which fails before any
+    // connection is tried, on a machine without IPv6 too.
+    const Naming namings[] = {
+        {"transport = \"rtu\"\ndevice = \"" + written + "\"\n", 0,
+         "(rtu " + shown + unit + "): cannot open " + shown + ": No such file or directory"},
+        {"transport = \"tcp\"\nhost = \"2001:db8::5\"\nport = 1502\n", good_channels,
+         "(tcp [2001:db8::5]:1502" + unit + "): channel " + std::to_string(good_channels) +
+             " is not on the module, which has " + std::to_string(good_channels) + " channels"},
+    };
+    for (const Naming& naming : namings) {
+        BackplaneFile file(modbus_slot(0, naming.link, good_unit));
+        HANDLE port = uart_Open("");
+        float value = untouched;
+        EXPECT_EQ(
+            standard_error_of([&] { pac_ReadAI(port, 0, naming.channel, good_channels, &value); }),
+            "pacsdk: slot 0 " + naming.line + "\n");
+        EXPECT_EQ(value, untouched);
+        uart_Close(port);
+    }
+}
+
+// An IPv6 host is bracketed in the read's line, so that its port stands apart from it.
+TEST(ModbusStoppedServer, TheReadsLineBracketsAnIpv6Host)
+{
     BackplaneFile file(
-        modbus_slot(0, "transport = \"rtu\"\ndevice = \"" + written + "\"\n", good_unit));
+        modbus_slot(0, "transport = \"tcp\"\nhost = \"::1\"\nport = 1\n", good_unit));
     HANDLE port = uart_Open("");
     float value = untouched;
-    EXPECT_EQ(standard_error_of([&] { pac_ReadAI(port, 0, 0, good_channels, &value); }),
-              "pacsdk: slot 0 (rtu " + shown + " unit " + std::to_string(good_unit.unit) +
-                  "): cannot open " + shown + ": No such file or directory\n");
+    const std::string line =
+        standard_error_of([&] { pac_ReadAI(port, 0, 0, good_channels, &value); });
+    EXPECT_TRUE(line.starts_with("pacsdk: slot 0 (tcp [::1]:1 unit " +
+                                 std::to_string(good_unit.unit) + "): cannot connect: "))
+        << line;
     EXPECT_EQ(value, untouched);
     uart_Close(port);
 }

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <thread>
 #include <vector>
 
 namespace
@@ -64,17 +65,65 @@ bool bring_loopback_up(std::string& why)
     return up || failed(why, "bringing loopback up");
 }
 
-// A UDP socket on the resolver's port that nobody reads: queries go in and nothing comes out.
-bool start_silent_name_server(in_addr_t address_in_network_order, std::string& why)
+// The answer to a DNS query: every A question gets the addresses, any other none.
+std::vector<uint8_t> answer_to(const uint8_t* query, std::size_t length,
+                               const std::vector<in_addr_t>& addresses)
+{
+    std::size_t end = 12;
+    while (end < length && query[end] != 0)
+        end += query[end] + 1u;
+    end += 5; // the name's last byte, its type and its class
+    if (end > length)
+        return {};
+    const bool asks_a = query[end - 4] == 0 && query[end - 3] == 1;
+    const std::size_t count = asks_a ? addresses.size() : 0;
+    std::vector<uint8_t> answer(query, query + end);
+    answer[2] = 0x81; // an answer, recursion desired
+    answer[3] = 0x80; // recursion available, no error
+    answer[4] = 0;
+    answer[5] = 1;
+    answer[6] = 0;
+    answer[7] = static_cast<uint8_t>(count);
+    for (std::size_t at = 8; at < 12; ++at)
+        answer[at] = 0;
+    for (std::size_t index = 0; index < count; ++index) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&addresses[index]);
+        answer.insert(answer.end(), {0xC0, 0x0C, 0, 1, 0, 1, 0, 0, 0, 60, 0, 4});
+        answer.insert(answer.end(), bytes, bytes + 4);
+    }
+    return answer;
+}
+
+// A UDP server on the resolver's port: without addresses nobody reads it, and queries go in
+// and nothing comes out; with them, a thread answers each query.
+bool start_name_server(in_addr_t address_in_network_order, const std::vector<in_addr_t>& addresses,
+                       std::string& why)
 {
     const int server = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(53);
     address.sin_addr.s_addr = address_in_network_order;
-    return (server >= 0 &&
-            bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) ||
-           failed(why, "binding a silent name server to port 53");
+    if (server < 0 || bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        return failed(why, "binding a name server to port 53");
+    if (addresses.empty())
+        return true;
+    std::thread([server, addresses] {
+        for (;;) {
+            uint8_t query[512];
+            sockaddr_in client{};
+            socklen_t size = sizeof client;
+            const ssize_t got = recvfrom(server, query, sizeof query, 0,
+                                         reinterpret_cast<sockaddr*>(&client), &size);
+            if (got <= 0)
+                continue;
+            const std::vector<uint8_t> answer =
+                answer_to(query, static_cast<std::size_t>(got), addresses);
+            sendto(server, answer.data(), answer.size(), 0, reinterpret_cast<sockaddr*>(&client),
+                   size);
+        }
+    }).detach();
+    return true;
 }
 
 // An address of the system's resolver, given to loopback in the private network so that a
@@ -114,11 +163,11 @@ std::vector<in_addr_t> configured_name_servers()
 
 // Where the mounts cannot be made private (in a chroot, whose root is no mount of its own),
 // nothing is laid over the system's files: the resolver they name is silenced in its place.
-bool silence_configured_resolvers(std::string& why)
+bool stand_in_for_configured_resolvers(const std::vector<in_addr_t>& addresses, std::string& why)
 {
     int alias = 0;
     for (const in_addr_t server : configured_name_servers()) {
-        if (!take_over_address(server, ++alias, why) || !start_silent_name_server(server, why))
+        if (!take_over_address(server, ++alias, why) || !start_name_server(server, addresses, why))
             return false;
     }
     return true;
@@ -147,15 +196,37 @@ bool lay_over(const char* system_file, const std::string& text, std::string& why
     return laid || failed(why, "laying a file over " + std::string(system_file));
 }
 
-} // namespace
-
-bool enter_network_without_resolver(std::string& why)
+bool enter_network_with_name_server(const std::vector<in_addr_t>& addresses, std::string& why)
 {
     if (!enter_namespaces(why) || !bring_loopback_up(why))
         return false;
     if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return silence_configured_resolvers(why);
-    return start_silent_name_server(htonl(INADDR_LOOPBACK), why) &&
+        return stand_in_for_configured_resolvers(addresses, why);
+    return start_name_server(htonl(INADDR_LOOPBACK), addresses, why) &&
            lay_over("/etc/resolv.conf", "nameserver 127.0.0.1\n", why) &&
            lay_over("/etc/nsswitch.conf", "hosts: files dns\n", why);
+}
+
+} // namespace
+
+bool enter_private_tmpfs(const char* mount_point, std::string& why)
+{
+    if (!enter_namespaces(why))
+        return false;
+    // As the IIO tests' script does: /sys is a mount of its own even in a chroot, and made
+    // private before anything is mounted under it, nothing reaches the system's.
+    if (mount(nullptr, "/sys", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return failed(why, "making /sys private");
+    return mount("pacsdk-test", mount_point, "tmpfs", 0, "mode=0755") == 0 ||
+           failed(why, std::string("mounting a tmpfs on ") + mount_point);
+}
+
+bool enter_network_without_resolver(std::string& why)
+{
+    return enter_network_with_name_server({}, why);
+}
+
+bool enter_network_answering(const std::vector<in_addr_t>& addresses, std::string& why)
+{
+    return enter_network_with_name_server(addresses, why);
 }

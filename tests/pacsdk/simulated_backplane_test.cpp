@@ -243,4 +243,20 @@ TEST(SimulatedBackplaneReadme, ShowsOnlyRefusalsOfTheTable)
     EXPECT_GT(shown, 0);
 }
 
+// Without a file the first open of a process says once where the library looked, so that a
+// misspelt variable does not give simulated values without a word. CTest runs this test in a
+// process of its own, so that its opens are the process's first.
+TEST(SimulatorNotice, TheFirstOpenSaysOnceThatTheSimulatorIsInUse)
+{
+    if (std::filesystem::exists("/etc/pacsdk/backplane.toml"))
+        GTEST_SKIP() << "a system backplane file replaces the simulator on this machine";
+    unsetenv("PACSDK_CONFIG");
+    testing::internal::CaptureStderr();
+    for (int command = 0; command < 3; ++command)
+        uart_Close(uart_Open(""));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "pacsdk: no backplane file (PACSDK_CONFIG is not set, nothing at "
+              "/etc/pacsdk/backplane.toml); the simulated backplane is in use\n");
+}
+
 } // namespace

@@ -6,6 +6,10 @@
 #include "pacsdk_stand_in.h"
 #include "scripted_user.h"
 
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStyle>
 #include <cfloat>
 #include <cmath>
 #include <string>
@@ -140,6 +144,8 @@ const Shown shownValues[] = {
     {0.0f, "0.000000"},
     {1.5f, "1.500000"},
     {-0.25f, "-0.250000"},
+    {-32768.0f, "-32768.000000"},
+    {-1234567.5f, "-1234567.500000"},
     {12345678.0f, "12345678.000000"},
     {-1234567.0f, "-1234567.000000"},
     {123456792.0f, "123456792.000000"},
@@ -151,6 +157,47 @@ const Shown shownValues[] = {
     {INFINITY, "inf"},
     {-INFINITY, "-inf"},
 };
+
+// How dark each column of a picture is against its background, from the first column with
+// any ink on: the shape of a line of text as a person reads it, left to right.
+std::vector<int> inkColumns(const QImage& picture, QRgb background)
+{
+    std::vector<int> columns;
+    for (int x = 0; x < picture.width(); ++x) {
+        int ink = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            ink += std::max(0, qGray(background) - qGray(picture.pixel(x, y)));
+        if (ink > 0 || !columns.empty())
+            columns.push_back(ink);
+    }
+    return columns;
+}
+
+// What the field shows inside its frame, against the text drawn from its first character in
+// the field's font and colours: the field's ink must begin as the text's does.
+void expectShownFromItsStart(QLineEdit* field, const QString& text)
+{
+    const int frame = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 1;
+    const QImage shown =
+        field->grab(field->rect().adjusted(frame, frame, -frame, -frame)).toImage();
+    const QRgb background = shown.pixel(0, 0);
+    QImage drawn(QFontMetrics(field->font()).horizontalAdvance(text) + 8, shown.height(),
+                 QImage::Format_RGB32);
+    drawn.fill(background);
+    {
+        QPainter painter(&drawn);
+        painter.setFont(field->font());
+        painter.setPen(field->palette().color(QPalette::Text));
+        painter.drawText(drawn.rect().adjusted(4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+    }
+    const std::vector<int> shownInk = inkColumns(shown, background);
+    std::vector<int> drawnInk = inkColumns(drawn, background);
+    // The field cuts the text at its right edge.
+    const size_t compared = std::min(shownInk.size(), drawnInk.size()) - 2;
+    ASSERT_GT(compared, 4u) << "the field shows no text";
+    EXPECT_EQ(std::vector<int>(shownInk.begin(), shownInk.begin() + compared),
+              std::vector<int>(drawnInk.begin(), drawnInk.begin() + compared));
+}
 
 TEST_F(ReadAi, ShowsTheValueWithSixDecimals)
 {
@@ -167,6 +214,14 @@ TEST_F(ReadAi, ShowsTheValueWithSixDecimals)
                      // The other fields show again what was read from them.
                      EXPECT_EQ(windowText(GetDlgItem(dlg.m_hWnd, IDC_CHANNEL)), "3");
                      EXPECT_EQ(windowText(GetDlgItem(dlg.m_hWnd, IDC_TOTAL_CHANNELS)), "8");
+                     // The value shows from its sign on, with the caret before it; the typed
+                     // channel keeps its caret after what was typed.
+                     auto* value = static_cast<QLineEdit*>(controlWidget(dlg.m_hWnd, IDC_AI_VALUE));
+                     expectShownFromItsStart(value, shown.text);
+                     EXPECT_EQ(value->cursorPosition(), 0);
+                     EXPECT_EQ(static_cast<QLineEdit*>(controlWidget(dlg.m_hWnd, IDC_CHANNEL))
+                                   ->cursorPosition(),
+                               1);
                      press(Qt::Key_Escape);
                  })});
     }

@@ -16,6 +16,11 @@ enum class Misbehaviour {
     // over TCP just before the answer to the next request, on a serial line `delay` after the
     // first.
     repeated_apart,
+    // Over TCP: the answer comes twice more, in one write of its own, just before the answer
+    // to the next request.
+    repeated_twice_apart,
+    // Over TCP: the answer comes again just before the answer to the request after the next.
+    repeated_after_next,
     // Three stray bytes follow the answer.
     trailing,
     // A forged answer to the next transaction, with other values, follows the answer.
@@ -31,6 +36,16 @@ enum class Misbehaviour {
     close_after_answer,
     // Half the answer comes, then the connection is closed.
     close_during_answer,
+    // A whole answer that a read refuses: exception 2, or one register fewer than asked.
+    exception,
+    fewer_registers,
+    // The MBAP header's length field counts 7 bytes more, or 2 fewer, than follow it.
+    length_field_long,
+    length_field_short,
+    // The MBAP header carries protocol id 1.
+    protocol_id_one,
+    // After the answer, bytes come without pause on the connection until the client closes it.
+    flood,
 };
 
 // Register r of unit u holds 1000 × u + r, so a value shows which unit and register it came

@@ -1,14 +1,33 @@
 #include "raw_rtu_device.h"
 
+// The kernel's termios2, which tells any rate; glibc's <termios.h> cannot be included beside it.
+#include <asm/ioctls.h>
+#include <asm/termbits.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <stdexcept>
+#include <sys/ioctl.h>
 #include <unistd.h>
+#include <utility>
 
 namespace
 {
 
 constexpr std::size_t request_length = 8;
+
+// The rate of a line's B constant, none for one not in the table.
+std::optional<unsigned> rate_of_constant(tcflag_t constant)
+{
+    static constexpr std::pair<tcflag_t, unsigned> rates[] = {
+        {B1200, 1200},     {B2400, 2400},     {B4800, 4800},     {B9600, 9600},
+        {B19200, 19200},   {B38400, 38400},   {B57600, 57600},   {B115200, 115200},
+        {B230400, 230400}, {B460800, 460800}, {B921600, 921600},
+    };
+    for (const auto& [value, rate] : rates)
+        if (value == constant)
+            return rate;
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -107,4 +126,20 @@ void RawRtuDevice::send_due()
     [[maybe_unused]] const ssize_t written =
         write(m_master, m_late_answer.data(), m_late_answer.size());
     m_late_answer.clear();
+}
+
+// The master side of a pseudo-terminal reports the settings of its other side.
+std::optional<unsigned> RawRtuDevice::line_baud() const
+{
+    struct termios2 settings {
+    };
+    if (ioctl(m_master, TCGETS2, &settings) == 0)
+        return settings.c_ospeed;
+    // qemu's user-mode emulation, which runs the armhf tests, does not pass termios2 on; the
+    // older call tells the rates that have a B constant.
+    struct termios old {
+    };
+    if (ioctl(m_master, TCGETS, &old) != 0)
+        return std::nullopt;
+    return rate_of_constant(old.c_cflag & CBAUD);
 }

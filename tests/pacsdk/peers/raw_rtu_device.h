@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +22,9 @@ public:
     // The serial device for the backplane file.
     const std::string& path() const { return m_path; }
     int requests() const { return m_requests; }
+    // The baud rate that the library set on the line, where the line can tell it: under qemu's
+    // user-mode emulation only a rate with a B constant that qemu knows is told.
+    std::optional<unsigned> line_baud() const;
 
 private:
     using Clock = std::chrono::steady_clock;

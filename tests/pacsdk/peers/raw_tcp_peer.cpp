@@ -60,6 +60,7 @@ RawTcpPeer::~RawTcpPeer()
 {
     close(m_stop[1]);
     m_thread.join();
+    stop_flood();
     for (const auto& [client, input] : m_clients)
         close(client);
     for (int descriptor : {m_listener, m_stop[0], m_filler, m_filler_accepted}) {
@@ -154,15 +155,22 @@ void RawTcpPeer::take_input(int client)
 
 void RawTcpPeer::answer(int client, const std::vector<uint8_t>& request)
 {
-    ++m_requests;
+    const int number = ++m_requests;
+    // The flooded connection's requests drown in the flood.
+    if (client == m_flooded)
+        return;
     const int transaction = request[0] << 8 | request[1];
+    {
+        const std::lock_guard lock(m_transactions_mutex);
+        m_transactions.push_back(transaction);
+    }
     const int unit = request[6];
     const int first = request[8] << 8 | request[9];
     const int count = request[10] << 8 | request[11];
     std::vector<uint8_t> reply = tcp_answer(transaction, unit, answer_pdu(unit, first, count));
     const Misbehaviour now = m_first_answered ? Misbehaviour::none : m_first;
     m_first_answered = true;
-    if (!m_repeat.empty()) {
+    if (!m_repeat.empty() && number == m_repeat_before) {
         send_bytes(client, m_repeat);
         m_repeat.clear();
     }
@@ -170,7 +178,13 @@ void RawTcpPeer::answer(int client, const std::vector<uint8_t>& request)
     case Misbehaviour::none:
         break;
     case Misbehaviour::repeated_apart:
-        m_repeat = reply;
+        repeat_before(number + 1, reply);
+        break;
+    case Misbehaviour::repeated_twice_apart:
+        repeat_before(number + 1, twice_over(reply));
+        break;
+    case Misbehaviour::repeated_after_next:
+        repeat_before(number + 2, reply);
         break;
     case Misbehaviour::late:
         m_pending.push_back({client, reply, Clock::now() + m_delay});
@@ -186,7 +200,7 @@ void RawTcpPeer::answer(int client, const std::vector<uint8_t>& request)
         const std::vector<uint8_t> forged =
             tcp_answer((transaction + 1) & 0xFFFF, unit, answer_pdu(unit, first + 5, count, 500));
         if (now == Misbehaviour::next_id_apart)
-            m_repeat = forged;
+            repeat_before(number + 1, forged);
         else
             reply.insert(reply.end(), forged.begin(), forged.end());
         break;
@@ -205,12 +219,68 @@ void RawTcpPeer::answer(int client, const std::vector<uint8_t>& request)
         send_bytes(client, reply);
         drop(client);
         return;
+    case Misbehaviour::exception:
+        reply = tcp_answer(transaction, unit, {0x84, 0x02});
+        break;
+    case Misbehaviour::fewer_registers:
+        reply = tcp_answer(transaction, unit, answer_pdu(unit, first, count - 1));
+        break;
+    case Misbehaviour::length_field_long:
+    case Misbehaviour::length_field_short: {
+        const int length =
+            (reply[4] << 8 | reply[5]) + (now == Misbehaviour::length_field_long ? 7 : -2);
+        reply[4] = static_cast<uint8_t>(length >> 8);
+        reply[5] = static_cast<uint8_t>(length & 0xFF);
+        break;
+    }
+    case Misbehaviour::protocol_id_one:
+        reply[3] = 1;
+        break;
+    case Misbehaviour::flood:
+        send_bytes(client, reply);
+        start_flood(client);
+        return;
     }
     send_bytes(client, reply);
 }
 
+std::vector<int> RawTcpPeer::transactions() const
+{
+    const std::lock_guard lock(m_transactions_mutex);
+    return m_transactions;
+}
+
+void RawTcpPeer::repeat_before(int request, const std::vector<uint8_t>& bytes)
+{
+    m_repeat = bytes;
+    m_repeat_before = request;
+}
+
+// Bytes without pause from a thread of its own, as fast as the client takes them, until it
+// closes the connection or the peer ends.
+void RawTcpPeer::start_flood(int client)
+{
+    m_flooded = client;
+    m_flooder = std::thread([client] {
+        const std::vector<uint8_t> junk(4096, 0xA5);
+        while (::send(client, junk.data(), junk.size(), MSG_NOSIGNAL) > 0) {
+        }
+    });
+}
+
+void RawTcpPeer::stop_flood()
+{
+    if (!m_flooder.joinable())
+        return;
+    shutdown(m_flooded, SHUT_RDWR);
+    m_flooder.join();
+    m_flooded = -1;
+}
+
 void RawTcpPeer::drop(int client)
 {
+    if (client == m_flooded)
+        stop_flood();
     close(client);
     m_clients.erase(client);
     std::erase_if(m_pending, [client](const Pending& pending) { return pending.client == client; });

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <map>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -21,6 +22,8 @@ public:
     int port() const { return m_port; }
     int connections() const { return m_connections; }
     int requests() const { return m_requests; }
+    // The transaction id of each request, in the order they came.
+    std::vector<int> transactions() const;
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -37,7 +40,10 @@ private:
     void take_input(int client);
     void answer(int client, const std::vector<uint8_t>& request);
     void send_due();
+    void repeat_before(int request, const std::vector<uint8_t>& bytes);
     void drop(int client);
+    void start_flood(int client);
+    void stop_flood();
 
     Misbehaviour m_first;
     std::chrono::milliseconds m_delay;
@@ -52,9 +58,14 @@ private:
     Clock::time_point m_accept_filler_at;
     std::map<int, std::vector<uint8_t>> m_clients;
     std::vector<Pending> m_pending;
-    // An answer to send again just before the next answer.
+    // Bytes to send just before the answer to request number m_repeat_before.
     std::vector<uint8_t> m_repeat;
+    int m_repeat_before = 0;
     std::atomic<int> m_connections{0};
     std::atomic<int> m_requests{0};
+    int m_flooded = -1;
+    std::thread m_flooder;
+    mutable std::mutex m_transactions_mutex;
+    std::vector<int> m_transactions;
     std::thread m_thread;
 };

@@ -1,0 +1,46 @@
+// The keys of a slot's table as the transports list them: each reads its value into the draft
+// of the slot's module.
+#pragma once
+
+#include "backplane/backplane.h"
+#include "backplane/config_values.h"
+
+#include <toml++/toml.h>
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace pacsdk
+{
+
+struct TransportRow;
+
+// A slot's module as its keys fill it in. A Modbus slot's keys also say which link it is on.
+struct SlotDraft {
+    const toml::table& settings;
+    // "slot.N", as a fault message names the slot's keys.
+    std::string name;
+    const TransportRow* transport = nullptr;
+    Module module;
+    LinkSettings link;
+
+    bool has(std::string_view key) const { return settings.contains(key); }
+    // The named setting, or the slot's table where the key is missing, for a fault's line.
+    Setting setting(std::string_view key) const;
+};
+
+struct Key {
+    std::string_view name;
+    bool required;
+    void (*read)(const Setting& setting, SlotDraft& draft);
+};
+
+using KeyList = std::span<const Key>;
+
+inline int as_int(int64_t value)
+{
+    return static_cast<int>(value);
+}
+
+} // namespace pacsdk

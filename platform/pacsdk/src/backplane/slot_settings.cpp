@@ -1,0 +1,114 @@
+#include "backplane/slot_settings.h"
+#include "backplane/config_values.h"
+#include "transport/transports.h"
+
+#include <array>
+
+namespace pacsdk
+{
+
+namespace
+{
+
+// The keys every slot has; the transport is read before the others.
+constexpr auto common_key_rows = std::to_array<Key>({
+    {"transport", true, [](const Setting&, SlotDraft&) {}},
+    {"channels", true,
+     [](const Setting& s, SlotDraft& d) {
+         d.module.channels = static_cast<int16_t>(integer_in(s, 1, max_channels));
+     }},
+});
+constexpr KeyList common_keys = common_key_rows;
+
+const Key* key_in(KeyList keys, std::string_view name)
+{
+    for (const Key& key : keys) {
+        if (key.name == name)
+            return &key;
+    }
+    return nullptr;
+}
+
+const Key* key_of(const TransportRow& transport, std::string_view name)
+{
+    if (const Key* key = key_in(common_keys, name))
+        return key;
+    for (const KeyList* keys : transport.keys) {
+        if (const Key* key = key_in(*keys, name))
+            return key;
+    }
+    return nullptr;
+}
+
+const TransportRow& read_transport(const SlotDraft& draft)
+{
+    const Setting setting = draft.setting("transport");
+    if (!draft.has("transport"))
+        refuse(setting, "missing, a slot needs it");
+    const TransportRow* transport = transport_named(choice_of(setting, transport_names()));
+    if (transport->why_unavailable != nullptr) {
+        if (const std::string why = transport->why_unavailable(); !why.empty())
+            refuse(setting, why);
+    }
+    // Loaded now, when the file first names it; a library that cannot be loaded fails each
+    // read of the slot with its reason, so the file itself stands.
+    if (transport->library != nullptr) {
+        std::string why_not_loaded;
+        transport->library().loaded(why_not_loaded);
+    }
+    return *transport;
+}
+
+// A key that another transport uses is named as not used by this one.
+const Key& key_named(const Setting& setting, std::string_view name, const TransportRow& transport)
+{
+    if (const Key* key = key_of(transport, name))
+        return *key;
+    for (const TransportRow* other : transports()) {
+        if (key_of(*other, name) != nullptr)
+            refuse(setting, "not used by " + std::string(transport.a_slot));
+    }
+    refuse(setting, "unknown key");
+}
+
+void check_required(const SlotDraft& draft, KeyList keys)
+{
+    for (const Key& key : keys) {
+        if (key.required && !draft.has(key.name))
+            refuse(draft.setting(key.name),
+                   "missing, " + std::string(draft.transport->a_slot) + " needs it");
+    }
+}
+
+void check_required(const SlotDraft& draft)
+{
+    check_required(draft, common_keys);
+    for (const KeyList* keys : draft.transport->keys)
+        check_required(draft, *keys);
+}
+
+} // namespace
+
+Setting SlotDraft::setting(std::string_view key) const
+{
+    const toml::node* node = settings.get(key);
+    return Setting{node != nullptr ? *node : settings, name + "." + std::string(key)};
+}
+
+Module read_slot(int16_t slot, const toml::table& settings, std::vector<LinkSettings>& links)
+{
+    SlotDraft draft{settings, "slot." + std::to_string(slot), nullptr, {}, {}};
+    draft.transport = &read_transport(draft);
+    draft.module.address = draft.transport->blank_address();
+    for (auto&& [key, node] : settings) {
+        const Setting setting{node, draft.name + "." + std::string(key.str())};
+        key_named(setting, key.str(), *draft.transport).read(setting, draft);
+    }
+    check_required(draft);
+    draft.module.slot = slot;
+    draft.transport->settle(draft, links);
+    draft.module.transport = draft.transport;
+    return draft.module;
+}
+
+} // namespace pacsdk

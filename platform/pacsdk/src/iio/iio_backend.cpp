@@ -1,0 +1,140 @@
+// Reads a module through libiio: an ADC of the controller's own board through sysfs, or of
+// another board through its iiod. Over the network each channel is one request for all its
+// attributes; through sysfs only the attributes of the channel's value are read.
+#include "common/invariant.h"
+#include "common/read_failure.h"
+#include "iio/iio_channel_value.h"
+#include "iio/iio_contexts.h"
+#include "iio/iio_settings.h"
+#include "iio/libiio_calls.h"
+#include "transport/transports.h"
+
+#include <cmath>
+#include <limits>
+
+namespace pacsdk
+{
+
+namespace
+{
+
+// The channel a read stopped at and why, for its failure line.
+struct Stop {
+    std::size_t channel = 0;
+    std::string why;
+};
+
+bool read_channel(iio_device* device, const IioAddress& address, std::size_t channel, float* value,
+                  ChannelSource* source, std::string& why)
+{
+    PACSDK_INVARIANT(channel < address.channel_ids.size());
+    const std::string& id = address.channel_ids[channel];
+    iio_channel* found = iio_device_find_channel(device, id.c_str(), false);
+    if (found == nullptr) {
+        why = "no input channel " + id + " on the device";
+        return false;
+    }
+    const AttributeReads reads = address.context == "local:" ? AttributeReads::each_needed_alone
+                                                             : AttributeReads::all_in_one_request;
+    const std::optional<double> read = iio_channel_value(found, reads, why, source);
+    if (!read)
+        return false;
+    const double scaled = *read * address.scaling.scale + address.scaling.offset;
+    // Only a value that a float holds may become one; the attributes are finite numbers, so a
+    // value that is not went beyond a double on the way.
+    if (!std::isfinite(scaled) || std::abs(scaled) > std::numeric_limits<float>::max()) {
+        why = "the value " + std::to_string(scaled) + " is beyond the float range";
+        return false;
+    }
+    *value = static_cast<float>(scaled);
+    return true;
+}
+
+iio_device* device_in(IioContext& kept, const IioAddress& address, Stop& stop)
+{
+    iio_device* device = iio_context_find_device(kept.context, address.device.c_str());
+    if (device == nullptr) {
+        stop.why = "no device " + address.device + " in the context";
+        return nullptr;
+    }
+    // A kept context must not read another device that took this one's number, nor miss an
+    // attribute that came since: then a fresh context is made.
+    if (kept.folders && !kept.folders->unchanged(iio_device_get_id(device))) {
+        stop.why = "the device " + address.device + " changed since its context was made";
+        return nullptr;
+    }
+    return device;
+}
+
+bool read_channels(IioContext& kept, const IioAddress& address, int first, int count,
+                   const Deadline& deadline, float* values, std::vector<ChannelSource>* sources,
+                   Stop& stop)
+{
+    iio_device* device = device_in(kept, address, stop);
+    if (device == nullptr)
+        return false;
+    const bool network = address.context.rfind("ip:", 0) == 0;
+    for (int channel = first; channel < first + count; ++channel) {
+        stop.channel = static_cast<std::size_t>(channel);
+        if (network && !wait_at_most_what_is_left(kept, deadline, stop.why))
+            return false;
+        const auto index = static_cast<std::size_t>(channel - first);
+        ChannelSource* source = sources != nullptr ? &(*sources)[index] : nullptr;
+        if (!read_channel(device, address, stop.channel, &values[index], source, stop.why)) {
+            // libiio tells an answer that iiod did not give within the context's timeout, which
+            // is what was left of the read's, as a broken pipe: that request timed out.
+            if (network && deadline.passed())
+                stop.why = deadline.expired_while("waiting for the answer");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool read_iio(KeptConnections* kept, const Backplane& backplane, const Module& module, int first,
+              int count, float* values, std::vector<ChannelSource>* sources)
+{
+    const auto& address = std::get<IioAddress>(module.address);
+    PACSDK_INVARIANT(first >= 0 && count >= 1 && first + count <= module.channels);
+    const Deadline deadline(std::chrono::milliseconds(address.timeout_ms));
+    Stop stop{static_cast<std::size_t>(first), {}};
+    const auto reading = [&](IioContext& kept, std::string& why) {
+        const bool read =
+            read_channels(kept, address, first, count, deadline, values, sources, stop);
+        why = stop.why;
+        return read;
+    };
+    std::string why;
+    if (read_in_context(static_cast<IioContexts&>(*kept), address.context, deadline, reading, why))
+        return true;
+    report_read_failure(
+        module.slot,
+        module.transport->where(backplane, module) + " " + address.channel_ids[stop.channel], why);
+    return false;
+}
+
+std::string iio_where(const Backplane&, const Module& module)
+{
+    const auto& address = std::get<IioAddress>(module.address);
+    return "iio " + address.context + " " + address.device;
+}
+
+const std::array<const KeyList*, 1> iio_key_lists = {&iio_keys};
+
+} // namespace
+
+const TransportRow iio_transport = {
+    .name = "iio",
+    .a_slot = "an iio slot",
+    .library = libiio,
+    .keys = iio_key_lists,
+    .blank_address = [] { return ModuleAddress{IioAddress{}}; },
+    .settle = settle_iio_slot,
+    .where = iio_where,
+    .read = read_iio,
+    .new_kept = []() -> std::unique_ptr<KeptConnections> {
+        return std::make_unique<IioContexts>();
+    },
+};
+
+} // namespace pacsdk

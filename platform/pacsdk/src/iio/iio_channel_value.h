@@ -1,0 +1,27 @@
+// The value of one IIO channel as the kernel's IIO ABI defines it: the processed `input`
+// attribute where the channel has one, else (raw + offset) × scale, offset 0 and scale 1 where
+// the channel has none.
+#pragma once
+
+#include "transport/channel_source.h"
+
+#include <iio.h>
+
+#include <optional>
+#include <string>
+
+namespace pacsdk
+{
+
+// Over the network one request for all of a channel's attributes is one exchange with iiod;
+// through sysfs each attribute is a file of its own, so only those the value is made of are
+// read.
+enum class AttributeReads { all_in_one_request, each_needed_alone };
+
+// nullopt with the cause in why when an attribute that the value needs cannot be read or is
+// not a number. The attributes the value was worked out from go into source when it is not
+// null.
+std::optional<double> iio_channel_value(iio_channel* channel, AttributeReads reads,
+                                        std::string& why, ChannelSource* source = nullptr);
+
+} // namespace pacsdk

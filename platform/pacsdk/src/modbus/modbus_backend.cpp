@@ -1,0 +1,148 @@
+// Reads a module over Modbus TCP or RTU: one request of input or holding registers per read on
+// a kept link, within one deadline of the slot's timeout. Modbus TCP and RTU are a row each of
+// the table of transports.
+#include "common/invariant.h"
+#include "common/read_failure.h"
+#include "modbus/libmodbus_calls.h"
+#include "modbus/link_pool.h"
+#include "modbus/modbus_keys.h"
+#include "transport/transports.h"
+
+namespace pacsdk
+{
+
+namespace
+{
+
+int function_for(RegisterKind kind)
+{
+    return kind == RegisterKind::holding ? 0x03 : 0x04;
+}
+
+// A kept link that the peer closed while idle is connected afresh, once, within the same
+// deadline; any other failure fails the read, and closes the link unless a whole answer came.
+bool exchange(ModbusLink& link, const ReadRequest& request, const Deadline& deadline,
+              std::vector<uint16_t>& registers, std::string& why)
+{
+    bool may_reconnect = link.connected();
+    for (;;) {
+        if (!link.connected() && !link.connect(deadline, why))
+            return false;
+        const ModbusLink::Outcome outcome = link.exchange(request, deadline, registers, why);
+        if (outcome == ModbusLink::Outcome::answered)
+            return true;
+        // A refused answer read to its end leaves the link in step, and a gateway that serves
+        // one connection at a time would drop the next one.
+        if (outcome == ModbusLink::Outcome::refused_in_step)
+            return false;
+        link.after_failure(deadline.budget());
+        if (outcome != ModbusLink::Outcome::closed_before_answer || !may_reconnect)
+            return false;
+        may_reconnect = false;
+    }
+}
+
+const LinkSettings& link_of(const Backplane& backplane, const Module& module)
+{
+    const std::size_t link = std::get<ModbusAddress>(module.address).link;
+    PACSDK_INVARIANT(link < backplane.links.size());
+    return backplane.links[link];
+}
+
+bool registers_for(LinkPool& pool, const LinkSettings& settings, const ModbusAddress& address,
+                   const ReadRequest& request, std::vector<uint16_t>& registers, std::string& why)
+{
+    const Deadline taking(std::chrono::milliseconds(address.timeout_ms));
+    std::optional<LinkLease> link = pool.take(settings, taking);
+    if (!link) {
+        why = taking.expired_while("waiting for another read on the same link");
+        return false;
+    }
+    const Deadline deadline = taking.later_by((*link)->wait_out_failure());
+    return exchange(**link, request, deadline, registers, why);
+}
+
+bool read_modbus(KeptConnections* kept, const Backplane& backplane, const Module& module, int first,
+                 int count, float* values, std::vector<ChannelSource>* sources)
+{
+    const auto& address = std::get<ModbusAddress>(module.address);
+    const int width = registers_per_channel(address.format);
+    const ReadRequest request{address.unit, function_for(address.registers),
+                              address.first_register + first * width, count * width};
+    PACSDK_INVARIANT(first >= 0 && count >= 1 && first + count <= module.channels);
+    std::vector<uint16_t> registers;
+    std::string why;
+    if (!registers_for(static_cast<LinkPool&>(*kept), link_of(backplane, module), address, request,
+                       registers, why)) {
+        report_read_failure(module.slot, module.transport->where(backplane, module), why);
+        return false;
+    }
+    PACSDK_INVARIANT(registers.size() == static_cast<std::size_t>(request.registers));
+    for (int channel = 0; channel < count; ++channel) {
+        const auto begin = registers.begin() + static_cast<std::ptrdiff_t>(channel) * width;
+        values[channel] = decode_value(address.format, &*begin, address.scaling);
+        if (sources != nullptr)
+            (*sources)[static_cast<std::size_t>(channel)].registers.assign(begin, begin + width);
+    }
+    return true;
+}
+
+std::string unit_of(const Module& module)
+{
+    return " unit " + std::to_string(std::get<ModbusAddress>(module.address).unit);
+}
+
+std::string tcp_where(const Backplane& backplane, const Module& module)
+{
+    const LinkSettings& link = link_of(backplane, module);
+    // An IPv6 address is bracketed, so that its port stands apart.
+    const bool ipv6 = link.host.find(':') != std::string::npos;
+    const std::string host = ipv6 ? "[" + link.host + "]" : link.host;
+    return "tcp " + host + ":" + std::to_string(link.port) + unit_of(module);
+}
+
+std::string rtu_where(const Backplane& backplane, const Module& module)
+{
+    return "rtu " + link_of(backplane, module).device + unit_of(module);
+}
+
+std::unique_ptr<KeptConnections> new_link_pool()
+{
+    return std::make_unique<LinkPool>();
+}
+
+ModuleAddress blank_modbus_address()
+{
+    return ModbusAddress{};
+}
+
+const std::array<const KeyList*, 3> tcp_key_lists = {&tcp_unit_keys, &modbus_keys, &tcp_keys};
+const std::array<const KeyList*, 3> rtu_key_lists = {&rtu_unit_keys, &modbus_keys, &rtu_keys};
+
+} // namespace
+
+const TransportRow tcp_transport = {
+    .name = "tcp",
+    .a_slot = "a tcp slot",
+    .library = libmodbus,
+    .keys = tcp_key_lists,
+    .blank_address = blank_modbus_address,
+    .settle = settle_tcp_slot,
+    .where = tcp_where,
+    .read = read_modbus,
+    .new_kept = new_link_pool,
+};
+
+const TransportRow rtu_transport = {
+    .name = "rtu",
+    .a_slot = "a rtu slot",
+    .library = libmodbus,
+    .keys = rtu_key_lists,
+    .blank_address = blank_modbus_address,
+    .settle = settle_rtu_slot,
+    .where = rtu_where,
+    .read = read_modbus,
+    .new_kept = new_link_pool,
+};
+
+} // namespace pacsdk

@@ -1,0 +1,270 @@
+#include "modbus/modbus_link.h"
+#include "common/interrupted.h"
+#include "modbus/adapter_latency.h"
+#include "modbus/frame_gap.h"
+#include "modbus/serial_line.h"
+#include "modbus/tcp_answer.h"
+#include "net/tcp_connect.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <poll.h>
+#include <span>
+#include <sys/socket.h>
+#include <thread>
+#include <utility>
+
+namespace pacsdk
+{
+
+namespace
+{
+
+constexpr int mbap_header = 7;
+constexpr int rtu_checksum = 2;
+
+bool send_all(int socket, const std::vector<uint8_t>& frame, const Deadline& deadline,
+              std::string& why)
+{
+    std::size_t sent = 0;
+    while (sent < frame.size()) {
+        const ssize_t done = again_if_interrupted(
+            [&] { return ::send(socket, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL); });
+        if (done > 0) {
+            sent += static_cast<std::size_t>(done);
+            continue;
+        }
+        pollfd writable{socket, POLLOUT, 0};
+        if (errno != EAGAIN || wait_for_events(writable, deadline.end()) != 1) {
+            why = errno == EAGAIN ? deadline.expired_while("sending the request")
+                                  : std::string("cannot send: ") + std::strerror(errno);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The MBAP header that libmodbus would write, but with a transaction id that the answer's
+// check can compare: libmodbus's own raw requests all carry transaction 0.
+std::vector<uint8_t> tcp_frame(uint16_t transaction, const ReadRequest& request)
+{
+    const std::vector<uint8_t> pdu = request_pdu(request);
+    const auto length = static_cast<uint16_t>(pdu.size() + 1);
+    std::vector<uint8_t> frame = {static_cast<uint8_t>(transaction >> 8),
+                                  static_cast<uint8_t>(transaction & 0xFF),
+                                  0,
+                                  0,
+                                  static_cast<uint8_t>(length >> 8),
+                                  static_cast<uint8_t>(length & 0xFF),
+                                  static_cast<uint8_t>(request.unit)};
+    frame.insert(frame.end(), pdu.begin(), pdu.end());
+    return frame;
+}
+
+std::string receive_failure(const Deadline& deadline)
+{
+    if (errno == ETIMEDOUT)
+        return deadline.expired_while("waiting for the rest of the answer");
+    if (errno == ECONNRESET)
+        return "the connection was closed during the answer";
+    if (errno == EMBBADCRC)
+        return "answer with a wrong checksum";
+    return std::string("broken answer: ") + modbus_strerror(errno);
+}
+
+} // namespace
+
+ModbusLink::ModbusLink(LinkSettings settings)
+    : m_settings(std::move(settings)), m_random(std::random_device{}())
+{
+}
+
+ModbusLink::~ModbusLink()
+{
+    close();
+}
+
+bool ModbusLink::connect(const Deadline& deadline, std::string& why)
+{
+    m_last_used = Deadline::Clock::now();
+    if (m_settings.transport == Transport::rtu) {
+        m_context = open_serial_line(m_settings, why);
+        if (m_context != nullptr)
+            m_frame_gap = frame_gap(m_settings, adapter_latency(descriptor()));
+        return m_context != nullptr;
+    }
+    const Result<int> connected = connect_tcp(m_settings.host, m_settings.port, deadline);
+    if (!connected) {
+        why = connected.error().text;
+        return false;
+    }
+    const int socket = *connected;
+    m_context = modbus_new_tcp(nullptr, m_settings.port);
+    if (m_context == nullptr) {
+        ::close(socket);
+        why = std::string("cannot set up libmodbus: ") + std::strerror(errno);
+        return false;
+    }
+    modbus_set_socket(m_context, socket);
+    m_sent_any = false;
+    m_earlier_count = 0;
+    return true;
+}
+
+ModbusLink::Outcome ModbusLink::exchange(const ReadRequest& request, const Deadline& deadline,
+                                         std::vector<uint16_t>& registers, std::string& why)
+{
+    if (m_settings.transport == Transport::tcp)
+        return exchange_tcp(request, deadline, registers, why);
+    // A serial line's frames are told apart by silence alone: an answer that comes again soon
+    // after the first is kept from the next request by waiting for the gap between frames
+    // since the last byte heard.
+    m_last_heard = drain_until_quiet(descriptor(), m_last_heard, m_frame_gap, deadline.end());
+    discard_serial_input(descriptor());
+    if (!send(request, deadline, why))
+        return Outcome::failed;
+    std::array<uint8_t, MODBUS_MAX_ADU_LENGTH> answer{};
+    const int length = receive_rtu(answer.data(), deadline, why);
+    if (length < 0)
+        return Outcome::failed;
+    m_last_heard = Deadline::Clock::now();
+    return checked(Answer{answer.data(), length, 0, rtu_checksum, -1}, request, registers, why);
+}
+
+// Whatever came before the request and was not taken with an earlier answer is read with this
+// answer, as is whatever follows it; an answer to an earlier request that came again is
+// passed over.
+ModbusLink::Outcome ModbusLink::exchange_tcp(const ReadRequest& request, const Deadline& deadline,
+                                             std::vector<uint16_t>& registers, std::string& why)
+{
+    if (!send(request, deadline, why))
+        return Outcome::closed_before_answer;
+    const TcpAnswer answer = receive_tcp_answer(
+        descriptor(), deadline,
+        [this](const uint8_t* frame) { return answers_earlier_request(frame, mbap_header); }, why);
+    if (answer.outcome == TcpAnswer::Outcome::closed_before_answer)
+        return Outcome::closed_before_answer;
+    if (answer.outcome == TcpAnswer::Outcome::failed)
+        return Outcome::failed;
+    return checked(Answer{answer.bytes.data(), answer.length, mbap_header - 1, 0, m_transaction},
+                   request, registers, why);
+}
+
+ModbusLink::Outcome ModbusLink::checked(const Answer& answer, const ReadRequest& request,
+                                        std::vector<uint16_t>& registers, std::string& why)
+{
+    m_last_used = Deadline::Clock::now();
+    registers = registers_of(answer, request, why);
+    if (!registers.empty())
+        return Outcome::answered;
+    return answer_in_step(answer, request) ? Outcome::refused_in_step : Outcome::failed;
+}
+
+bool ModbusLink::send(const ReadRequest& request, const Deadline& deadline, std::string& why)
+{
+    if (m_settings.transport == Transport::tcp)
+        return send_all(descriptor(), tcp_frame(next_transaction(), request), deadline, why);
+    std::vector<uint8_t> raw = request_pdu(request);
+    raw.insert(raw.begin(), static_cast<uint8_t>(request.unit));
+    // libmodbus checks an RTU answer's checksum only when it comes from the unit it expects.
+    modbus_set_slave(m_context, request.unit);
+    m_unit = request.unit;
+    if (modbus_send_raw_request(m_context, raw.data(), static_cast<int>(raw.size())) < 0) {
+        why = "cannot write to " + m_settings.device + ": " + modbus_strerror(errno);
+        // A line that takes no request any more is opened afresh by the next read.
+        close();
+        return false;
+    }
+    return true;
+}
+
+// The length of the answer, -1 for a failure. libmodbus frames it and checks its checksum.
+int ModbusLink::receive_rtu(uint8_t* answer, const Deadline& deadline, std::string& why)
+{
+    const timeval left = deadline.left_timeval();
+    if ((left.tv_sec == 0 && left.tv_usec == 0) ||
+        modbus_set_response_timeout(m_context, static_cast<uint32_t>(left.tv_sec),
+                                    static_cast<uint32_t>(left.tv_usec)) != 0) {
+        why = deadline.expired_while("waiting for the answer");
+        return -1;
+    }
+    // With no byte timeout the whole answer must come within the response timeout.
+    modbus_set_byte_timeout(m_context, 0, 0);
+    // libmodbus does not say whether any byte came before a failure, so the first byte is
+    // set to a unit that is not the request's.
+    const auto unheard = static_cast<uint8_t>(~m_unit);
+    answer[0] = unheard;
+    const int length = modbus_receive_confirmation(m_context, answer);
+    if (length >= 0)
+        // libmodbus stops at an answer from another unit and reports no length; the unit's
+        // byte is there for the check to name.
+        return length == 0 ? 1 : length;
+    const bool heard = answer[0] != unheard;
+    why = !heard && errno == ETIMEDOUT ? deadline.expired_while("waiting for the answer")
+                                       : receive_failure(deadline);
+    return -1;
+}
+
+// Never one of the connection's last transactions, nor the one after the last, which a peer
+// that makes up answers would guess.
+uint16_t ModbusLink::next_transaction()
+{
+    if (m_sent_any) {
+        std::rotate(m_earlier.rbegin(), m_earlier.rbegin() + 1, m_earlier.rend());
+        m_earlier[0] = m_transaction;
+        m_earlier_count = std::min(m_earlier_count + 1, m_earlier.size());
+    }
+    const auto earlier = std::span(m_earlier).first(m_earlier_count);
+    const auto after_last = static_cast<uint16_t>(m_transaction + 1);
+    std::uniform_int_distribution<int> any(0, 0xFFFF);
+    do
+        m_transaction = static_cast<uint16_t>(any(m_random));
+    while ((m_sent_any && m_transaction == after_last) ||
+           std::find(earlier.begin(), earlier.end(), m_transaction) != earlier.end());
+    m_sent_any = true;
+    return m_transaction;
+}
+
+bool ModbusLink::answers_earlier_request(const uint8_t* answer, int length) const
+{
+    if (length < mbap_header || answer[2] != 0 || answer[3] != 0)
+        return false;
+    const auto transaction = static_cast<uint16_t>(answer[0] << 8 | answer[1]);
+    const auto earlier = std::span(m_earlier).first(m_earlier_count);
+    return std::find(earlier.begin(), earlier.end(), transaction) != earlier.end();
+}
+
+void ModbusLink::after_failure(std::chrono::milliseconds timeout)
+{
+    if (connected() && m_settings.transport == Transport::rtu)
+        m_late_answer_until = Deadline::Clock::now() + timeout;
+    else
+        close();
+}
+
+Deadline::Clock::duration ModbusLink::wait_out_failure()
+{
+    const auto started = Deadline::Clock::now();
+    if (started >= m_late_answer_until)
+        return Deadline::Clock::duration::zero();
+    // A line closed since loses what comes meanwhile, as long as it stays closed.
+    if (connected())
+        m_last_heard = drain_until(descriptor(), m_last_heard, m_late_answer_until);
+    else
+        std::this_thread::sleep_until(m_late_answer_until);
+    m_late_answer_until = {};
+    return Deadline::Clock::now() - started;
+}
+
+void ModbusLink::close()
+{
+    if (m_context == nullptr)
+        return;
+    modbus_close(m_context);
+    modbus_free(m_context);
+    m_context = nullptr;
+}
+
+} // namespace pacsdk

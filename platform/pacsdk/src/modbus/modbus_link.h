@@ -1,0 +1,90 @@
+// One kept connection to a Modbus device: a TCP connection to a gateway, or an open serial
+// line. A read takes it for one exchange; nothing left over from an earlier exchange can be
+// taken for the answer to the next one.
+#pragma once
+
+#include "common/deadline.h"
+#include "modbus/modbus_address.h"
+#include "modbus/modbus_answer.h"
+
+#include <modbus.h>
+
+#include <array>
+#include <mutex>
+#include <random>
+
+namespace pacsdk
+{
+
+class ModbusLink
+{
+public:
+    enum class Outcome {
+        answered,
+        // Found closed by the peer before any byte of the answer: repeating the request on a
+        // new connection is safe, since a read changes nothing at the device.
+        closed_before_answer,
+        // A whole answer came and was refused (an exception, too few registers, another
+        // unit): the link is still in step and stays.
+        refused_in_step,
+        failed,
+    };
+
+    explicit ModbusLink(LinkSettings settings);
+    ~ModbusLink();
+    ModbusLink(const ModbusLink&) = delete;
+    ModbusLink& operator=(const ModbusLink&) = delete;
+
+    const LinkSettings& settings() const { return m_settings; }
+    bool connected() const { return m_context != nullptr; }
+    Deadline::Clock::time_point last_used() const { return m_last_used; }
+
+    bool connect(const Deadline& deadline, std::string& why);
+
+    // Sends the request and takes its answer; the registers on success.
+    Outcome exchange(const ReadRequest& request, const Deadline& deadline,
+                     std::vector<uint16_t>& registers, std::string& why);
+
+    // After a failure the link cannot be trusted to be in step. A TCP connection is closed; a
+    // serial line stays open and remembers the failure and the failed read's timeout, within
+    // which a late answer may still come, so that the failed read returns at its timeout.
+    void after_failure(std::chrono::milliseconds timeout);
+    // Before the next request after a failure: takes off the line whatever comes until the
+    // failed read's timeout has passed since its failure. How long that took, which is no part
+    // of the next read's timeout.
+    Deadline::Clock::duration wait_out_failure();
+    void close();
+
+private:
+    int descriptor() const { return modbus_get_socket(m_context); }
+    bool send(const ReadRequest& request, const Deadline& deadline, std::string& why);
+    Outcome exchange_tcp(const ReadRequest& request, const Deadline& deadline,
+                         std::vector<uint16_t>& registers, std::string& why);
+    int receive_rtu(uint8_t* answer, const Deadline& deadline, std::string& why);
+    Outcome checked(const Answer& answer, const ReadRequest& request,
+                    std::vector<uint16_t>& registers, std::string& why);
+
+    uint16_t next_transaction();
+    bool answers_earlier_request(const uint8_t* answer, int length) const;
+
+    LinkSettings m_settings;
+    modbus_t* m_context = nullptr;
+    // The TCP request's transaction and those of the requests before it on the connection.
+    // Each is drawn at random, so that no answer can be made up for a request before it was
+    // sent.
+    uint16_t m_transaction = 0;
+    bool m_sent_any = false;
+    std::array<uint16_t, 8> m_earlier{};
+    std::size_t m_earlier_count = 0;
+    std::minstd_rand m_random;
+    // The serial line's gap between frames, and when its last byte was heard.
+    std::chrono::microseconds m_frame_gap{0};
+    Deadline::Clock::time_point m_last_heard{};
+    // Until when a late answer to a failed serial read may still come; none since then when
+    // it has passed.
+    Deadline::Clock::time_point m_late_answer_until{};
+    int m_unit = 0;
+    Deadline::Clock::time_point m_last_used;
+};
+
+} // namespace pacsdk

@@ -1,0 +1,36 @@
+// A library that a transport reads through, loaded when the backplane file first names a slot
+// of that transport rather than at every start of the program: libiio alone brings libxml2,
+// avahi, libusb and libudev with it. The library's functions are called through stubs of the
+// same names (libmodbus_calls.cpp, libiio_calls.cpp), which the loading fills in.
+#pragma once
+
+#include <mutex>
+#include <string>
+
+namespace pacsdk
+{
+
+class SharedLibrary
+{
+public:
+    // Fills in the stubs from the loaded library; false, with the missing name, when it lacks
+    // one.
+    using Resolve = bool (*)(void* handle, std::string& missing);
+
+    SharedLibrary(const char* soname, Resolve resolve) : m_soname(soname), m_resolve(resolve) {}
+
+    // Loads it the first time it is asked for; false, with why, when it cannot be loaded, then
+    // and every time after.
+    bool loaded(std::string& why);
+
+private:
+    void load();
+
+    const char* m_soname;
+    Resolve m_resolve;
+    std::once_flag m_once;
+    bool m_loaded = false;
+    std::string m_why;
+};
+
+} // namespace pacsdk

@@ -1,0 +1,45 @@
+#include "transport/transports.h"
+
+#include <algorithm>
+#include <array>
+
+namespace pacsdk
+{
+
+namespace
+{
+
+const std::array<const TransportRow*, 4> rows = {
+    &simulator_transport,
+    &tcp_transport,
+    &rtu_transport,
+    &iio_transport,
+};
+
+} // namespace
+
+std::span<const TransportRow* const> transports()
+{
+    return rows;
+}
+
+const std::vector<std::string_view>& transport_names()
+{
+    static const std::vector<std::string_view> names = [] {
+        std::vector<std::string_view> all;
+        all.reserve(rows.size());
+        for (const TransportRow* row : rows)
+            all.push_back(row->name);
+        return all;
+    }();
+    return names;
+}
+
+const TransportRow* transport_named(std::string_view name)
+{
+    const auto found = std::find_if(rows.begin(), rows.end(),
+                                    [&](const TransportRow* row) { return row->name == name; });
+    return found != rows.end() ? *found : nullptr;
+}
+
+} // namespace pacsdk
