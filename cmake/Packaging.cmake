@@ -20,6 +20,10 @@ set(MORVANE_DEB_VERSION ${PROJECT_VERSION}-${MORVANE_DEB_REVISION})
 set(CPACK_PACKAGE_CONTACT "morvane developers <maintainers@morvane.example.org>")
 
 add_subdirectory(${PROJECT_SOURCE_DIR}/packaging ${PROJECT_BINARY_DIR}/packaging)
+# Each packaged binary; one left out shows in lintian's check of the package.
+foreach(packaged morvane pacsdk PACSDK)
+    morvane_harden(${packaged})
+endforeach()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME morvane)
@@ -32,7 +36,9 @@ set(CPACK_PACKAGE_DESCRIPTION
     "A dialog that reads one analog input channel of an I/O module in a slot of the\n"
     "controller's backplane, or every channel of the module at once, through\n"
     "libPACSDK. The backplane is simulated, or its modules are reached over Modbus\n"
-    "TCP or RTU or through the kernel's IIO subsystem, as a backplane file says.")
+    "TCP or RTU or through the kernel's IIO subsystem, as a backplane file says.\n"
+    "The command-line tool pacsdk checks the backplane file and reads the modules\n"
+    "from a terminal or a script, with the registers behind each value.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_STRIP_FILES ON)
 
@@ -45,9 +51,47 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # libraries, which multiarch installs beside the host's.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What the program loads at run time, which no linker dependency names: Qt's
-# platform plugins, and the font the dialogs' "System" face maps to. Wayland
-# sessions need Qt's plugin for it; X11 and the controller's screen do not.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-dejavu-core")
+# platform plugins, the font the dialogs' "System" face maps to, and libmodbus
+# and libiio, which libPACSDK.so loads when the backplane file names a slot
+# that needs them (the versions are those of their Debian 12 shlibs files).
+# Wayland sessions need Qt's plugin for it; X11 and the controller's screen do
+# not.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "qt6-qpa-plugins, fonts-dejavu-core, libmodbus5 (>= 3.1.6), libiio0 (>= 0.24)")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
 
+# CPack's own package target would make a package whose Depends lack Qt and the C library
+# where dpkg-shlibdeps or file is missing, so its configuration goes where that target does
+# not look for it, and this target checks first, refusing in one line.
+set(CPACK_OUTPUT_CONFIG_FILE ${PROJECT_BINARY_DIR}/packaging/CPackConfig.cmake)
+# A build folder configured before keeps CPack's configuration where CMake looks for it.
+file(REMOVE ${PROJECT_BINARY_DIR}/CPackConfig.cmake)
 include(CPack)
+add_custom_target(package
+    COMMAND sh ${PROJECT_SOURCE_DIR}/packaging/package_tools.sh "${MORVANE_PACKAGE_REFUSAL}"
+    COMMAND ${CMAKE_CPACK_COMMAND} --config ${CPACK_OUTPUT_CONFIG_FILE}
+    WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
+    USES_TERMINAL
+    VERBATIM)
+
+# Everything defined so far is built first, as CPack's own target builds all before cpack
+# installs it; the tests, added later, are not in the package.
+function(_morvane_built_targets directory result)
+    get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+    get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+    foreach(subdirectory IN LISTS subdirectories)
+        _morvane_built_targets(${subdirectory} below)
+        list(APPEND targets ${below})
+    endforeach()
+    set(built)
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        get_target_property(excluded ${target} EXCLUDE_FROM_ALL)
+        if(NOT type STREQUAL "INTERFACE_LIBRARY" AND NOT excluded AND NOT target STREQUAL package)
+            list(APPEND built ${target})
+        endif()
+    endforeach()
+    set(${result} ${built} PARENT_SCOPE)
+endfunction()
+_morvane_built_targets(${PROJECT_SOURCE_DIR} MORVANE_PACKAGED_TARGETS)
+add_dependencies(package ${MORVANE_PACKAGED_TARGETS})

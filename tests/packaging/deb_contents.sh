@@ -1,19 +1,22 @@
 #!/bin/bash
 # The package made by cpack holds exactly the program's files, for the right
 # architecture, depends on what the program loads, and lintian finds no error
-# or warning in it.
-# usage: deb_contents.sh DEB ARCH VERSION PRIVATE_LIBDIR
+# or warning in it, nor binaries without dpkg-buildflags' hardening.
+# usage: deb_contents.sh DEB ARCH VERSION PRIVATE_LIBDIR HARDENED(yes|no)
 set -euo pipefail
 source "$(dirname "$0")/vnc_common.sh"
-deb=$1 arch=$2 version=$3 libdir=$4
+deb=$1 arch=$2 version=$3 libdir=$4 hardened=$5
 icons=/usr/share/icons/hicolor
 
 expected="./usr/bin/morvane
+./usr/bin/pacsdk
 ./usr/$libdir/libPACSDK.so
 ./usr/share/applications/morvane.desktop
-./usr/share/doc/morvane/backplane.example.toml
+./usr/share/bash-completion/completions/pacsdk
+./usr/share/doc/morvane/README.libPACSDK.md
 ./usr/share/doc/morvane/changelog.Debian.gz
 ./usr/share/doc/morvane/copyright
+./usr/share/doc/morvane/examples/backplane.example.toml
 .$icons/128x128/apps/morvane.png
 .$icons/16x16/apps/morvane.png
 .$icons/32x32/apps/morvane.png
@@ -21,10 +24,14 @@ expected="./usr/bin/morvane
 .$icons/64x64/apps/morvane.png
 ./usr/share/lintian/overrides/morvane
 ./usr/share/man/man1/morvane.1.gz
+./usr/share/man/man1/pacsdk.1.gz
 ./usr/share/metainfo/org.example.morvane.metainfo.xml"
 actual=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sort)
 [ "$actual" = "$(sort <<<"$expected")" ] ||
     fail "package files differ:"$'\n'"$(diff <(sort <<<"$expected") <(echo "$actual"))"
+
+# The system's backplane file has its folder, empty: the package ships no file there.
+dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -x './etc/pacsdk/' >/dev/null || fail "no folder /etc/pacsdk"
 
 [ "$(dpkg-deb -f "$deb" Package)" = morvane ] || fail "package name"
 [ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] || fail "architecture field"
@@ -35,7 +42,7 @@ maintainer=$(dpkg-deb -f "$deb" Maintainer)
 
 # names <field>: the package names in a relation field, without versions.
 names() { dpkg-deb -f "$deb" "$1" | tr ',|' '\n\n' | sed 's/^ *//; s/ .*//'; }
-for needed in libc6 libstdc++6 libqt6core6 libqt6widgets6 libmodbus5 qt6-qpa-plugins \
+for needed in libc6 libstdc++6 libqt6core6 libqt6widgets6 libmodbus5 libiio0 qt6-qpa-plugins \
     fonts-dejavu-core; do
     names Depends | grep -qxF "$needed" || fail "Depends lacks $needed: $(names Depends)"
 done
@@ -54,7 +61,7 @@ amd64) machine="x86-64" ;;
 armhf) machine="ARM, EABI5" ;;
 *) fail "no machine known for $arch" ;;
 esac
-for elf in usr/bin/morvane "usr/$libdir/libPACSDK.so"; do
+for elf in usr/bin/morvane usr/bin/pacsdk "usr/$libdir/libPACSDK.so"; do
     file -b "$root/$elf" | grep -q "$machine" || fail "$elf is not built for $arch"
 done
 
@@ -71,8 +78,19 @@ for size in 64 128; do
 done
 
 grep -qx 'Exec=morvane' "$root/usr/share/applications/morvane.desktop" || fail "desktop entry"
-zcat "$root/usr/share/man/man1/morvane.1.gz" | grep -q '^\.SH EXIT STATUS' ||
-    fail "the manual page has no exit status"
+for page in morvane pacsdk; do
+    zcat "$root/usr/share/man/man1/$page.1.gz" | grep -q '^\.SH EXIT STATUS' ||
+        fail "the manual page of $page has no exit status"
+done
+# The completion, as bash-completion loads it, completes the commands and a command's options.
+completion() {
+    bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+        _pacsdk; echo "${COMPREPLY[*]}"' bash "$root/usr/share/bash-completion/completions/pacsdk" "$@"
+}
+[ "$(completion pacsdk w)" = watch ] || fail "completion of pacsdk w: $(completion pacsdk w)"
+[ "$(completion pacsdk read 0 --f)" = --format ] || fail "completion of pacsdk read 0 --f"
+[ "$(completion pacsdk scan rtu /dev/tty --pa)" = --parity ] || fail "completion of --parity"
+[ "$(completion pacsdk watch 0 --format '')" = "csv json" ] || fail "completion of watch's formats"
 appstreamcli validate --no-net --explain \
     "$root/usr/share/metainfo/org.example.morvane.metainfo.xml" >"$root/appstream" 2>&1 ||
     fail "appstreamcli refuses the metainfo:"$'\n'"$(cat "$root/appstream")"
@@ -80,4 +98,9 @@ appstreamcli validate --no-net --explain \
 # lintian reports errors as E: and warnings as W:; both fail, notes and hints do not.
 lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$root/lintian" 2>&1 ||
     fail "lintian:"$'\n'"$(cat "$root/lintian")"
+# The binaries have dpkg-buildflags' hardening, which lintian notes the want of as information.
+if [ "$hardened" = yes ]; then
+    lintian --display-info --tag-display-limit 0 "$deb" >"$root/lintian" 2>&1 || true
+    ! grep ' hardening-' "$root/lintian" || fail "the binaries lack hardening"
+fi
 echo "deb_contents: $(basename "$deb") $(stat -c %s "$deb") bytes, Depends: $(dpkg-deb -f "$deb" Depends)"

@@ -1,0 +1,167 @@
+// pacsdk iio [CONTEXT]: the devices of a libiio context and their input channels, each channel
+// with what its value is made of, and each device with a ready [slot.N] table.
+#include "command.h"
+#include "exit_codes.h"
+#include "number_text.h"
+#include "numbered_table.h"
+
+#include "backplane/backplane.h"
+#include "common/printable.h"
+#include "iio/iio_channel_value.h"
+#include "iio/iio_context_creation.h"
+#include "iio/iio_settings.h"
+#include "iio/libiio_calls.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace pacsdk::tool
+{
+
+namespace
+{
+
+// Long enough for an iiod on the network, short enough that a host that never answers is told
+// as such rather than waited on.
+constexpr std::chrono::seconds longest_context{3};
+constexpr unsigned answer_timeout_ms = 2000;
+
+void say(const std::string& line)
+{
+    std::printf("%s\n", line.c_str());
+}
+
+std::string source_text(const ChannelSource& source)
+{
+    const auto part = [](const char* name, const std::optional<double>& value) {
+        return value ? std::string(", ") + name + " " + double_text(*value) : std::string();
+    };
+    const std::string text = part("input", source.input) + part("raw", source.raw) +
+                             part("offset", source.offset) + part("scale", source.scale);
+    return text.empty() ? text : " (" + text.substr(2) + ")";
+}
+
+// voltage2 before voltage10: the kind first, then the number that follows it.
+bool goes_before(const std::string& one, const std::string& other)
+{
+    const auto split = [](const std::string& id) {
+        const std::size_t digits = id.find_last_not_of("0123456789") + 1;
+        const std::string number = id.substr(digits);
+        return std::make_pair(id.substr(0, digits),
+                              number.size() < 10 && !number.empty() ? std::stol(number) : -1L);
+    };
+    return split(one) < split(other);
+}
+
+std::vector<iio_channel*> input_channels(const iio_device* device)
+{
+    std::vector<iio_channel*> inputs;
+    for (unsigned index = 0; index < iio_device_get_channels_count(device); ++index) {
+        iio_channel* channel = iio_device_get_channel(device, index);
+        if (!iio_channel_is_output(channel))
+            inputs.push_back(channel);
+    }
+    std::sort(inputs.begin(), inputs.end(), [](iio_channel* one, iio_channel* other) {
+        return goes_before(iio_channel_get_id(one), iio_channel_get_id(other));
+    });
+    return inputs;
+}
+
+// One comment line per input channel, so that the listing as a whole is a backplane file; the
+// ids of those that give a value.
+std::vector<std::string> list_channels(const iio_device* device, AttributeReads reads)
+{
+    std::vector<std::string> readable;
+    for (iio_channel* channel : input_channels(device)) {
+        const std::string id = printable(iio_channel_get_id(channel));
+        std::string why;
+        ChannelSource source;
+        const std::optional<double> value = iio_channel_value(channel, reads, why, &source);
+        if (!value) {
+            say("#   " + id + ": no value: " + printable(why));
+            continue;
+        }
+        say("#   " + id + ": " + double_text(*value) + source_text(source));
+        readable.push_back(id);
+    }
+    return readable;
+}
+
+std::string slot_table(int slot, const std::string& uri, const std::string& device,
+                       const std::vector<std::string>& ids)
+{
+    std::string listed;
+    for (const std::string& id : ids)
+        listed += (listed.empty() ? "\"" : ", \"") + id + "\"";
+    const std::string table = "transport = \"iio\"\ncontext = \"" + uri + "\"\ndevice = \"" +
+                              device + "\"\nchannels = " + std::to_string(ids.size()) +
+                              "\nchannel_ids = [" + listed + "]\n";
+    return numbered_table(slot, table);
+}
+
+int list_devices(iio_context* context, const std::string& uri)
+{
+    const AttributeReads reads =
+        uri == "local:" ? AttributeReads::each_needed_alone : AttributeReads::all_in_one_request;
+    int tables = 0;
+    for (unsigned index = 0; index < iio_context_get_devices_count(context); ++index) {
+        const iio_device* device = iio_context_get_device(context, index);
+        const std::string id = printable(iio_device_get_id(device));
+        const char* name = iio_device_get_name(device);
+        say("# " + id + (name != nullptr ? " " + printable(name) : std::string()));
+        const std::vector<std::string> channels = list_channels(device, reads);
+        if (channels.empty() || channels.size() > static_cast<std::size_t>(max_channels))
+            continue;
+        say(slot_table(tables++, uri, name != nullptr ? printable(name) : id, channels));
+    }
+    say("# " + std::to_string(tables) + " devices with input channels");
+    return tables > 0 ? exit_success : exit_failure;
+}
+
+int run_iio(const std::string& uri)
+{
+    if (uri != "local:" && !is_network_uri(uri)) {
+        std::fprintf(stderr,
+                     "pacsdk: %s: the context must be \"local:\", \"ip:HOST\" or "
+                     "\"ip:HOST:PORT\"\n",
+                     printable(uri).c_str());
+        return exit_usage;
+    }
+    std::string why;
+    if (!libiio().loaded(why)) {
+        std::fprintf(stderr, "pacsdk: %s\n", printable(why).c_str());
+        return exit_failure;
+    }
+    IioContextCreation creation(uri, answer_timeout_ms);
+    if (!creation.wait_until(
+            Deadline(std::chrono::duration_cast<std::chrono::milliseconds>(longest_context)))) {
+        std::fprintf(stderr, "pacsdk: %s: no context within %lld s\n", printable(uri).c_str(),
+                     static_cast<long long>(longest_context.count()));
+        return exit_failure;
+    }
+    int error = 0;
+    iio_context* context = creation.take(error);
+    if (context == nullptr) {
+        std::fprintf(stderr, "pacsdk: %s: %s\n", printable(uri).c_str(), std::strerror(error));
+        return exit_failure;
+    }
+    const int status = list_devices(context, uri);
+    iio_context_destroy(context);
+    return status;
+}
+
+} // namespace
+
+Command add_iio(CLI::App& tool)
+{
+    auto uri = std::make_shared<std::string>("local:");
+    CLI::App* iio = tool.add_subcommand(
+        "iio", "Lists the devices of an IIO context and their input channels, each device with a "
+               "[slot.N] table for the backplane file");
+    iio->add_option("CONTEXT", *uri, "local: (unless given), ip:HOST or ip:HOST:PORT");
+    return {iio, [uri] { return run_iio(*uri); }};
+}
+
+} // namespace pacsdk::tool

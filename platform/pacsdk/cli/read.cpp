@@ -1,0 +1,71 @@
+// pacsdk read SLOT [CHANNEL]: one channel, or every channel of the module, through the same
+// read as the dialog's two commands.
+#include "channel_rows.h"
+#include "command.h"
+#include "exit_codes.h"
+#include "output_format_option.h"
+#include "slot_access.h"
+
+#include "api/module_read.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace pacsdk::tool
+{
+
+namespace
+{
+
+struct ReadOptions {
+    int slot = 0;
+    std::optional<int> channel;
+    bool raw = false;
+    OutputFormat format = OutputFormat::text;
+};
+
+int run_read(const ReadOptions& options)
+{
+    const std::optional<SlotAccess> access = access_slot(options.slot);
+    if (!access || (options.channel && !is_on_module(*access, *options.channel)))
+        return exit_usage;
+    const int first = options.channel.value_or(0);
+    const int count = options.channel ? 1 : access->module->channels;
+    std::vector<float> values(static_cast<std::size_t>(count));
+    std::vector<ChannelSource> sources;
+    if (!read_module(*access->backplane, *access->module, first, count, values.data(),
+                     options.raw ? &sources : nullptr))
+        return exit_failure;
+    std::vector<ChannelReading> readings;
+    for (std::size_t index = 0; index < values.size(); ++index)
+        readings.push_back({first + static_cast<int>(index), values[index],
+                            options.raw ? &sources[index] : nullptr});
+    const std::string text =
+        readings_text(options.slot, source_kind(*access->module), readings, options.format);
+    std::fputs(text.c_str(), stdout);
+    return exit_success;
+}
+
+} // namespace
+
+Command add_read(CLI::App& tool)
+{
+    auto options = std::make_shared<ReadOptions>();
+    CLI::App* read = tool.add_subcommand(
+        "read", "Reads one channel, or every channel, of the module in a slot, as the dialog's "
+                "Read AI and Read AI All do");
+    read->add_option("SLOT", options->slot, "The slot, 0 to 7")
+        ->required()
+        ->check(CLI::Range(0, slot_count - 1));
+    read->add_option("CHANNEL", options->channel, "One channel; every channel without it")
+        ->check(CLI::Range(0, max_channels - 1));
+    read->add_flag("--raw", options->raw,
+                   "Shows what each value was made of: the registers in hex for Modbus; raw, "
+                   "offset and scale for IIO");
+    add_format_option(
+        *read, options->format,
+        {{"text", OutputFormat::text}, {"csv", OutputFormat::csv}, {"json", OutputFormat::json}});
+    return {read, [options] { return run_read(*options); }};
+}
+
+} // namespace pacsdk::tool

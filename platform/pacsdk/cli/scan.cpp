@@ -1,0 +1,152 @@
+// pacsdk scan tcp HOST[:PORT] | rtu DEVICE: which units answer on a gateway or a serial line,
+// each unit found with a ready [slot.N] table to paste into the backplane file.
+#include "command.h"
+#include "exit_codes.h"
+#include "numbered_table.h"
+#include "scan_target.h"
+#include "unit_probe.h"
+
+#include "common/printable.h"
+#include "transport/transports.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace pacsdk::tool
+{
+
+namespace
+{
+
+// The scan as a whole never takes longer, whatever the units and their timeout.
+constexpr std::chrono::minutes longest_scan{1};
+
+struct ScanOptions {
+    std::string address;
+    int baud = 9600;
+    std::string parity = "none";
+    std::string units = "1-247";
+    int timeout_ms = 100;
+};
+
+void say(const std::string& line)
+{
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+std::string slot_table(const LinkSettings& link, int unit)
+{
+    std::string text =
+        "transport = \"" + std::string(link.transport == Transport::tcp ? "tcp" : "rtu") + "\"\n";
+    if (link.transport == Transport::tcp)
+        text +=
+            "host = \"" + printable(link.host) + "\"\nport = " + std::to_string(link.port) + "\n";
+    else
+        text += "device = \"" + printable(link.device) + "\"\nbaud = " + std::to_string(link.baud) +
+                "\nparity = \"" +
+                (link.parity == 'E'   ? "even"
+                 : link.parity == 'O' ? "odd"
+                                      : "none") +
+                "\"\n";
+    return text + "unit = " + std::to_string(unit) +
+           "\nformat = \"float32_abcd\"  # the module's format, registers and channels: see its "
+           "manual\nchannels = 1\n";
+}
+
+int scan(const LinkSettings& settings, const UnitRange& units, std::chrono::milliseconds timeout)
+{
+    std::string why;
+    if (tcp_transport.library != nullptr && !tcp_transport.library().loaded(why)) {
+        std::fprintf(stderr, "pacsdk: %s\n", printable(why).c_str());
+        return exit_failure;
+    }
+    ModbusLink link(settings);
+    const Deadline whole(std::chrono::duration_cast<std::chrono::milliseconds>(longest_scan));
+    int found = 0;
+    for (int unit = units.first; unit <= units.last; ++unit) {
+        if (whole.passed()) {
+            std::fprintf(stderr, "pacsdk: the scan stopped after one minute, before unit %d\n",
+                         unit);
+            return exit_failure;
+        }
+        const UnitProbe probe = probe_unit(link, unit, timeout);
+        if (!probe.present)
+            continue;
+        say("# unit " + std::to_string(unit) + " answers with " + printable(probe.answer));
+        say(numbered_table(found, slot_table(settings, unit)));
+        ++found;
+    }
+    say("# " + std::to_string(found) + " of " + std::to_string(units.last - units.first + 1) +
+        " units answer");
+    return found > 0 ? exit_success : exit_failure;
+}
+
+int run_scan(const ScanOptions& options, Transport transport)
+{
+    std::string why;
+    const std::optional<LinkSettings> link =
+        transport == Transport::tcp
+            ? tcp_target(options.address, why)
+            : rtu_target(options.address, options.baud,
+                         static_cast<char>(std::toupper(options.parity[0])), why);
+    const std::optional<UnitRange> units =
+        link ? unit_range(options.units, transport, why) : std::nullopt;
+    if (!units) {
+        std::fprintf(stderr, "pacsdk: %s\n", printable(why).c_str());
+        return exit_usage;
+    }
+    return scan(*link, *units, std::chrono::milliseconds(options.timeout_ms));
+}
+
+void add_common_options(CLI::App& command, ScanOptions& options, const std::string& units)
+{
+    command
+        .add_option("--units", options.units,
+                    "The units to try, A-B or A (1-247 unless given; " + units + ")")
+        ->option_text("A-B");
+    command
+        .add_option("--timeout", options.timeout_ms,
+                    "Milliseconds to wait for each unit (100 unless given)")
+        ->check(CLI::Range(1, 60000))
+        ->option_text("MS");
+}
+
+} // namespace
+
+Command add_scan(CLI::App& tool)
+{
+    auto options = std::make_shared<ScanOptions>();
+    auto transport = std::make_shared<Transport>(Transport::tcp);
+    CLI::App* scan = tool.add_subcommand(
+        "scan", "Finds the units that answer on a Modbus gateway or serial line, each with a "
+                "[slot.N] table for the backplane file");
+    // Without tcp or rtu the command says so itself, and anything else is an unknown command.
+    scan->require_subcommand(0, 1);
+    CLI::App* tcp = scan->add_subcommand("tcp", "Scans a Modbus TCP gateway or device");
+    tcp->add_option("ADDRESS", options->address,
+                    "HOST, HOST:PORT or [IPV6]:PORT (port 502 unless given)")
+        ->required();
+    add_common_options(*tcp, *options, "0 to 255 may be asked");
+    tcp->callback([transport] { *transport = Transport::tcp; });
+    CLI::App* rtu = scan->add_subcommand("rtu", "Scans a Modbus RTU serial line");
+    rtu->add_option("DEVICE", options->address, "The serial line, such as /dev/ttyUSB0")
+        ->required();
+    rtu->add_option("--baud", options->baud, "The line's baud rate (9600 unless given)")
+        ->check(CLI::IsMember({1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400}))
+        ->option_text("B");
+    rtu->add_option("--parity", options->parity, "none, even or odd (none unless given)")
+        ->check(CLI::IsMember({"none", "even", "odd"}))
+        ->option_text("P");
+    add_common_options(*rtu, *options, "1 to 247");
+    rtu->callback([transport] { *transport = Transport::rtu; });
+    return {scan, [options, transport, tcp, rtu] {
+                if (!tcp->parsed() && !rtu->parsed()) {
+                    std::fprintf(stderr, "pacsdk: scan needs tcp or rtu; see pacsdk scan --help\n");
+                    return exit_usage;
+                }
+                return run_scan(*options, *transport);
+            }};
+}
+
+} // namespace pacsdk::tool

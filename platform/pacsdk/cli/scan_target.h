@@ -1,0 +1,28 @@
+// What pacsdk scan asks: the link to try, as the library would make it for a slot, and the
+// units to try on it, each checked as the backplane file checks them.
+#pragma once
+
+#include "modbus/modbus_address.h"
+
+#include <optional>
+#include <string>
+
+namespace pacsdk::tool
+{
+
+struct UnitRange {
+    int first = 1;
+    int last = 247;
+};
+
+// "HOST", "HOST:PORT", "[IPV6]" or "[IPV6]:PORT"; the reason in why when it is none of those.
+std::optional<LinkSettings> tcp_target(const std::string& address, std::string& why);
+
+// The reason in why when the device is not a serial line.
+std::optional<LinkSettings> rtu_target(const std::string& device, int baud, char parity,
+                                       std::string& why);
+
+// "A-B" or "A", within 1 to 247 on a serial line and 0 to 255 over TCP.
+std::optional<UnitRange> unit_range(const std::string& text, Transport transport, std::string& why);
+
+} // namespace pacsdk::tool

@@ -1,0 +1,120 @@
+// pacsdk watch SLOT [CHANNEL...]: polls the module on the library's kept connection and writes
+// one row per poll, flushed as it comes, until its count is reached or SIGINT or SIGTERM ends
+// it; a summary of the run goes to standard error.
+#include "command.h"
+#include "exit_codes.h"
+#include "output_format_option.h"
+#include "poll_rows.h"
+#include "poll_schedule.h"
+#include "poll_summary.h"
+#include "slot_access.h"
+#include "stop_signals.h"
+#include "utc_time.h"
+
+#include "api/module_read.h"
+#include "common/read_failure.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace pacsdk::tool
+{
+
+namespace
+{
+
+struct WatchOptions {
+    int slot = 0;
+    std::vector<int> channels;
+    int interval_ms = 1000;
+    std::optional<long> count;
+    OutputFormat format = OutputFormat::csv;
+};
+
+// False once nobody reads the rows any more.
+bool write_flushed(const std::string& text)
+{
+    return std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
+}
+
+PollRow poll(const SlotAccess& access, const std::vector<int>& channels)
+{
+    PollRow row{utc_text(std::chrono::system_clock::now()), {}, {}, false};
+    std::vector<float> values(static_cast<std::size_t>(access.module->channels));
+    if (!read_module(*access.backplane, *access.module, 0, access.module->channels,
+                     values.data())) {
+        row.failure = last_read_failure();
+        return row;
+    }
+    for (const int channel : channels)
+        row.values.push_back(values[static_cast<std::size_t>(channel)]);
+    return row;
+}
+
+int run_polls(const SlotAccess& access, const WatchOptions& options,
+              const std::vector<int>& channels)
+{
+    PollSummary summary(channels);
+    PollSchedule schedule(std::chrono::milliseconds(options.interval_ms));
+    bool reader_there = write_flushed(poll_header(channels, options.format));
+    for (long polls = 0;
+         reader_there && !stop_asked() && (!options.count || polls < *options.count); ++polls) {
+        if (polls > 0 && !schedule.wait())
+            continue;
+        PollRow row = poll(access, channels);
+        row.overran = schedule.next(PollSchedule::Clock::now());
+        if (row.values.empty())
+            summary.add_failure();
+        else
+            summary.add_values(row.values);
+        if (row.overran)
+            summary.add_overrun();
+        reader_there = write_flushed(poll_row_text(channels, row, options.format));
+    }
+    std::fputs(summary.text().c_str(), stderr);
+    return summary.any_failed() ? exit_failure : exit_success;
+}
+
+int run_watch(const WatchOptions& options)
+{
+    const std::optional<SlotAccess> access = access_slot(options.slot);
+    if (!access)
+        return exit_usage;
+    std::vector<int> channels = options.channels;
+    for (const int channel : channels) {
+        if (!is_on_module(*access, channel))
+            return exit_usage;
+    }
+    for (int channel = 0; options.channels.empty() && channel < access->module->channels; ++channel)
+        channels.push_back(channel);
+    catch_stop_signals();
+    return run_polls(*access, options, channels);
+}
+
+} // namespace
+
+Command add_watch(CLI::App& tool)
+{
+    auto options = std::make_shared<WatchOptions>();
+    CLI::App* watch = tool.add_subcommand(
+        "watch", "Polls the module in a slot at a steady rate and writes one row per poll: its "
+                 "UTC time, then the values");
+    watch->add_option("SLOT", options->slot, "The slot, 0 to 7")
+        ->required()
+        ->check(CLI::Range(0, slot_count - 1));
+    watch->add_option("CHANNEL", options->channels, "The channels to show; every channel without")
+        ->check(CLI::Range(0, max_channels - 1));
+    watch
+        ->add_option("--interval", options->interval_ms,
+                     "Milliseconds from the start of one poll to the next (1000 unless given)")
+        ->check(CLI::Range(1, 3600000))
+        ->option_text("MS");
+    watch->add_option("--count", options->count, "Polls to make; until SIGINT or SIGTERM without")
+        ->check(CLI::Range(1L, 1000000000L))
+        ->option_text("N");
+    add_format_option(*watch, options->format,
+                      {{"csv", OutputFormat::csv}, {"json", OutputFormat::json}});
+    return {watch, [options] { return run_watch(*options); }};
+}
+
+} // namespace pacsdk::tool

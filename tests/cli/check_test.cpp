@@ -1,0 +1,225 @@
+// pacsdk check: which file is in force and why, each slot as the library understood it, every
+// fault of a refused file with its line and key, and the warnings for likely mistakes.
+#include "backplane_file.h"
+#include "output_text.h"
+#include "tool_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace
+{
+
+TEST(Check, WithoutAFileTellsTheSimulatedBackplane)
+{
+    setenv("PACSDK_CONFIG", "", 1);
+    const ToolRun run = run_tool({"check"});
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.out, "no backplane file (PACSDK_CONFIG is empty, nothing at "
+                       "/etc/pacsdk/backplane.toml); the simulated backplane is in use\n"
+                       "slot 0: simulator, 8 channels\n"
+                       "slot 1: simulator, 16 channels\n"
+                       "slot 2: empty\n"
+                       "slot 3: simulator, 32 channels\n"
+                       "slot 4: simulator, 4 channels\n"
+                       "slot 5: empty\n"
+                       "slot 6: simulator, 8 channels\n"
+                       "slot 7: empty\n");
+    EXPECT_EQ(run.err, "");
+}
+
+const std::string every_transport = R"([slot.0]
+transport = "tcp"
+host = "10.0.0.5"
+unit = 3
+format = "float32_cdab"
+channels = 8
+
+[slot.1]
+transport = "tcp"
+host = "fe80::1"
+port = 1502
+unit = 1
+registers = "holding"
+first_register = 100
+format = "int16"
+scale = 0.5
+offset = -10
+channels = 4
+timeout_ms = 300
+idle_s = 5
+
+[slot.3]
+transport = "rtu"
+device = "/dev/ttyUSB0"
+baud = 19200
+parity = "even"
+stop_bits = 2
+unit = 7
+format = "uint32_dcba"
+channels = 2
+rts = "up"
+rts_delay_us = 100
+
+[slot.5]
+transport = "iio"
+context = "ip:10.0.0.7"
+device = "ads1115"
+channels = 2
+channel_ids = ["voltage3", "voltage1"]
+scale = 0.001
+
+[slot.7]
+transport = "simulator"
+channels = 4
+)";
+
+const std::string every_transport_slots =
+    "slot 0: tcp 10.0.0.5:502 unit 3, input registers from 0, float32_cdab, 8 channels, timeout "
+    "500 ms, idle 30 s\n"
+    "slot 1: tcp [fe80::1]:1502 unit 1, holding registers from 100, int16, 4 channels, scale 0.5 "
+    "offset -10, timeout 300 ms, idle 5 s\n"
+    "slot 2: empty\n"
+    "slot 3: rtu /dev/ttyUSB0 unit 7, 19200 baud 8E2, rts up with 100 us, input registers from 0, "
+    "uint32_dcba, 2 channels, scale 1 offset 0, timeout 500 ms, idle 30 s\n"
+    "slot 4: empty\n"
+    "slot 5: iio ip:10.0.0.7 ads1115, 2 channels voltage3 voltage1, scale 0.001 offset 0, "
+    "timeout 500 ms\n"
+    "slot 6: empty\n"
+    "slot 7: simulator, 4 channels\n"
+    "backplane configuration accepted\n";
+
+TEST(Check, NamesTheFileOfTheVariableAndEachSlotAsUnderstood)
+{
+    const BackplaneFile file(every_transport);
+    const ToolRun run = run_tool({"check"});
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(with_word(run.out, file.path(), "FILE"),
+              "file: FILE (named by PACSDK_CONFIG)\n" + every_transport_slots);
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(Check, TakesTheFileNamedOnTheCommandLineOverTheVariable)
+{
+    const BackplaneFile named(every_transport);
+    const BackplaneFile in_force("[slot.0]\ntransport = \"simulator\"\nchannels = 1\n");
+    const ToolRun run = run_tool({"check", named.path()});
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(with_word(run.out, named.path(), "FILE"),
+              "file: FILE (named on the command line)\n" + every_transport_slots);
+}
+
+struct BrokenFile {
+    const char* what;
+    std::string text;
+    // Each line of the output after the file's, FILE for the file's path.
+    std::string faults;
+};
+
+const std::vector<BrokenFile> broken_files = {
+    {"a fault in each of three slots, each named",
+     "[slot.0]\ntransport = \"tcp\"\nhost = \"h\"\nunit = 256\nformat = \"int16\"\nchannels = 1\n"
+     "[slot.1]\ntransport = \"rtu\"\ndevice = \"/dev/null\"\nunit = 1\nformat = \"int16\"\n"
+     "channels = 1\nspeed = 9600\n"
+     "[slot.4]\ntransport = \"iio\"\ndevice = \"ads1115\"\nchannels = 2\n"
+     "channel_ids = [\"voltage0\"]\n",
+     "FILE:4: slot.0.unit: 256 is out of range 0 to 255\n"
+     "FILE:13: slot.1.speed: unknown key\n"
+     "FILE:18: slot.4.channel_ids: 1 ids for 2 channels; one id per channel\n"},
+    {"a slot beyond the backplane beside a good one",
+     "[slot.8]\ntransport = \"simulator\"\nchannels = 1\n"
+     "[slot.0]\ntransport = \"simulator\"\nchannels = 1\n",
+     "FILE:1: slot.8: unknown slot; slots are numbered 0 to 7\n"},
+    {"a key outside the slots and a missing transport", "speed = 1\n[slot.2]\nchannels = 1\n",
+     "FILE:1: speed: unknown key; the file holds only [slot.N] tables\n"
+     "FILE:2: slot.2.transport: missing, a slot needs it\n"},
+    {"a syntax error: only the first", "[slot.0\ntransport = \"tcp\"\n[slot.1]\nunit = 0\n",
+     "FILE:1: Error while parsing table header: expected ']', saw '\\n'\n"},
+};
+
+class Refused : public ::testing::TestWithParam<BrokenFile>
+{
+};
+
+TEST_P(Refused, NamesEveryFaultWithItsLineAndKey)
+{
+    const BackplaneFile file(GetParam().text);
+    const ToolRun run = run_tool({"check"});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(with_word(run.out, file.path(), "FILE"),
+              "file: FILE (named by PACSDK_CONFIG)\n" + GetParam().faults +
+                  "backplane configuration refused, every read fails\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Broken, Refused, ::testing::ValuesIn(broken_files));
+
+TEST(Check, AFileThatCannotBeReadIsExitCodeTwo)
+{
+    const char* folder = std::getenv("TMPDIR");
+    const std::string missing =
+        std::string(folder != nullptr ? folder : "/tmp") + "/no-such-backplane.toml";
+    const ToolRun run = run_tool({"check", missing});
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(with_word(run.out, missing, "FILE"),
+              "file: FILE (named on the command line)\n"
+              "FILE: cannot be opened: No such file or directory\n");
+}
+
+struct LikelyMistake {
+    const char* what;
+    std::string slots;
+    std::string warning;
+};
+
+const std::string tcp_link = "transport = \"tcp\"\nhost = \"h\"\nunit = 1\nformat = \"int16\"\n";
+
+const std::vector<LikelyMistake> likely_mistakes = {
+    {"an input register in the 1-based notation",
+     "[slot.0]\n" + tcp_link + "channels = 1\nfirst_register = 30001\n",
+     "FILE: warning: slot.0.first_register: 30001 looks like the 1-based register notation; "
+     "first_register is the protocol's 0-based address (register 30001 is first_register = 0, "
+     "so this is 0)\n"},
+    {"a holding register in the 1-based notation",
+     "[slot.0]\n" + tcp_link + "channels = 1\nregisters = \"holding\"\nfirst_register = 40011\n",
+     "FILE: warning: slot.0.first_register: 40011 looks like the 1-based register notation; "
+     "first_register is the protocol's 0-based address (register 40001 is first_register = 0, "
+     "so this is 10)\n"},
+    {"rts_delay_us without rts",
+     "[slot.2]\ntransport = \"rtu\"\ndevice = \"/dev/null\"\nunit = 1\nformat = \"int16\"\n"
+     "channels = 1\nrts_delay_us = 500\n",
+     "FILE: warning: slot.2.rts_delay_us: has no effect without rts = \"up\" or \"down\"\n"},
+    {"two slots reading the same registers",
+     "[slot.0]\n" + tcp_link + "channels = 4\n[slot.3]\n" + tcp_link +
+         "channels = 2\nfirst_register = 3\n",
+     "FILE: warning: slot.3: reads registers that slot 0 reads too, on tcp h:502 unit 1\n"},
+};
+
+class Warned : public ::testing::TestWithParam<LikelyMistake>
+{
+};
+
+TEST_P(Warned, IsAcceptedWithAWarningLine)
+{
+    const BackplaneFile file(GetParam().slots);
+    const ToolRun run = run_tool({"check"});
+    EXPECT_EQ(run.exit_code, 0);
+    const std::string out = with_word(run.out, file.path(), "FILE");
+    EXPECT_NE(out.find("\n" + GetParam().warning), std::string::npos) << out;
+    EXPECT_EQ(out.substr(out.rfind('\n', out.size() - 2) + 1),
+              "backplane configuration accepted\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Likely, Warned, ::testing::ValuesIn(likely_mistakes));
+
+TEST(Check, NeighbouringSlotsOnOneUnitAreNoMistake)
+{
+    const BackplaneFile file("[slot.0]\n" + tcp_link + "channels = 4\n[slot.1]\n" + tcp_link +
+                             "channels = 2\nfirst_register = 4\n[slot.2]\n" + tcp_link +
+                             "channels = 4\nregisters = \"holding\"\n");
+    const ToolRun run = run_tool({"check"});
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.out.find("warning"), std::string::npos) << run.out;
+}
+
+} // namespace

@@ -1,0 +1,149 @@
+// The tool on the fake IIO devices of a private /sys/bus, read locally and through iiod: what
+// each value was made of with --raw, the library's line for a channel that fails, and the
+// listing of the devices with their ready slot tables.
+#include "backplane_file.h"
+#include "fake_devices.h"
+#include "iio_slots.h"
+#include "iiod_server.h"
+#include "silent_listener.h"
+#include "tool_run.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+
+class ToolOnIio : public ::testing::TestWithParam<std::string>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        require_fake_sysfs();
+        remove_every_device();
+        install_device(adc);
+        install_device(faulty);
+        iiod = std::make_unique<IiodServer>();
+    }
+    static void TearDownTestSuite()
+    {
+        iiod.reset();
+        remove_every_device();
+    }
+
+    std::string context() const { return GetParam() == "local" ? "local:" : iiod->uri(); }
+
+    static std::unique_ptr<IiodServer> iiod;
+};
+
+std::unique_ptr<IiodServer> ToolOnIio::iiod;
+
+struct Output {
+    std::vector<std::string> arguments;
+    std::string out;
+};
+
+const std::vector<Output> iio_outputs = {
+    {{"read", "0", "--raw"},
+     "channel 0: 125 (raw 1000, offset 0, scale 0.125)\n"
+     "channel 1: -96 (raw -200, offset 8, scale 0.5)\n"
+     "channel 2: 42.5 (input 42.5)\n"
+     "channel 3: 3 (raw 3, offset 0, scale 1)\n"},
+    {{"read", "0", "1", "--raw", "--format", "csv"},
+     "channel,value,input,raw,offset,scale\n1,-96,,-200,8,0.5\n"},
+    {{"read", "0", "2", "--raw", "--format", "json"},
+     "{\"slot\":0,\"channels\":[{\"channel\":2,\"value\":42.5,\"input\":42.5}]}\n"},
+    {{"read", "1", "0"}, "channel 0: 0.003\n"},
+};
+
+TEST_P(ToolOnIio, ReadShowsTheAttributesBehindEachValue)
+{
+    const BackplaneFile file(
+        iio_slot(0, context(), "ads1115", 4) +
+        iio_slot(1, context(), "iio:device0", 1, "channel_ids = [\"voltage3\"]\nscale = 0.001"));
+    for (const Output& output : iio_outputs) {
+        const ToolRun run = run_tool(output.arguments);
+        EXPECT_EQ(run.exit_code, 0) << run.err;
+        EXPECT_EQ(run.out, output.out);
+    }
+}
+
+TEST_P(ToolOnIio, AChannelThatFailsIsExitCodeOneWithTheLibrarysLine)
+{
+    const BackplaneFile file(iio_slot(2, context(), "mcp3208", 1));
+    const ToolRun run = run_tool({"read", "2", "--raw"});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("pacsdk: slot 2 (iio " + context() +
+                           " mcp3208 voltage0): attribute raw is not a number: \"abc\"\n"),
+              std::string::npos)
+        << run.err;
+}
+
+// Every input channel, each with what its value is made of; a device's table holds those that
+// give a value, and the check takes the listing, tables and all, as a backplane file.
+TEST_P(ToolOnIio, IioListsTheInputChannelsAndATableTheCheckTakes)
+{
+    const ToolRun run = run_tool({"iio", context()});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    const std::string adc_listing =
+        "# iio:device0 ads1115\n"
+        "#   voltage0: 125 (raw 1000, offset 0, scale 0.125)\n"
+        "#   voltage1: -96 (raw -200, offset 8, scale 0.5)\n"
+        "#   voltage2: 42.5 (input 42.5)\n"
+        "#   voltage3: 3 (raw 3, offset 0, scale 1)\n"
+        "[slot.0]\n"
+        "transport = \"iio\"\n"
+        "context = \"" +
+        context() +
+        "\"\n"
+        "device = \"ads1115\"\n"
+        "channels = 4\n"
+        "channel_ids = [\"voltage0\", \"voltage1\", \"voltage2\", \"voltage3\"]\n"
+        "\n"
+        "# iio:device1 mcp3208\n"
+        "#   voltage0: no value: attribute raw is not a number: \"abc\"\n"
+        "#   voltage1: no value: attribute scale is not a number: \"0.5x\"\n"
+        "#   voltage2: no value: the channel has neither an input nor a raw attribute\n"
+        "#   voltage3: 5 (raw 5, offset 0, scale 1)\n";
+    EXPECT_EQ(run.out.substr(0, adc_listing.size()), adc_listing);
+    EXPECT_NE(run.out.find("[slot.1]\ntransport = \"iio\"\ncontext = \"" + context() +
+                           "\"\ndevice = \"mcp3208\"\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_TRUE(run.out.ends_with("\n# 2 devices with input channels\n")) << run.out;
+    const BackplaneFile file(run.out);
+    const ToolRun check = run_tool({"check"});
+    EXPECT_EQ(check.exit_code, 0) << check.err << check.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Contexts, ToolOnIio, ::testing::Values("local", "iiod"));
+
+// A context that cannot be made is one line and exit 1, within a bound even when iiod's port
+// never answers; a context text the library would refuse is a usage fault.
+TEST(ToolOnIioContexts, AContextThatCannotBeMadeIsOneLine)
+{
+    const SilentListener silent;
+    const std::string hanging = "ip:127.0.0.1:" + std::to_string(silent.port());
+    const struct {
+        std::string context;
+        int exit_code;
+        std::string err;
+    } cases[] = {
+        {"ip:127.0.0.1:1", 1, "pacsdk: ip:127.0.0.1:1: Connection refused\n"},
+        {hanging, 1, "pacsdk: " + hanging + ": no context within 3 s\n"},
+        {"ip:", 2,
+         "pacsdk: ip:: the context must be \"local:\", \"ip:HOST\" or \"ip:HOST:PORT\"\n"},
+        {"usb:", 2,
+         "pacsdk: usb:: the context must be \"local:\", \"ip:HOST\" or \"ip:HOST:PORT\"\n"},
+    };
+    for (const auto& each : cases) {
+        const ToolRun run = run_tool({"iio", each.context}, std::chrono::seconds(10));
+        EXPECT_EQ(run.exit_code, each.exit_code) << each.context;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, each.err);
+    }
+}
+
+} // namespace

@@ -1,0 +1,145 @@
+// pacsdk read: values in the shortest text that reads back as the same float, what each was
+// made of with --raw, in text, CSV and JSON, and exit code 1 with the library's line when the
+// read fails; on the simulator and on the test server over TCP and a serial line.
+#include "backplane_file.h"
+#include "modbus_server.h"
+#include "output_text.h"
+#include "test_units.h"
+#include "tool_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+
+namespace
+{
+
+struct Output {
+    std::vector<std::string> arguments;
+    std::string out;
+};
+
+const std::vector<Output> simulated_outputs = {
+    {{"read", "4"}, "channel 0: 395\nchannel 1: 396.25\nchannel 2: 397.5\nchannel 3: 398.75\n"},
+    {{"read", "0", "1"}, "channel 1: -3.75\n"},
+    {{"read", "0", "7", "--raw"}, "channel 7: 3.75\n"},
+    {{"read", "4", "--format", "csv"}, "channel,value\n0,395\n1,396.25\n2,397.5\n3,398.75\n"},
+    {{"read", "6", "2", "--format", "json"},
+     "{\"slot\":6,\"channels\":[{\"channel\":2,\"value\":597.5}]}\n"},
+    {{"read", "3", "31", "--format", "text"}, "channel 31: 333.75\n"},
+};
+
+TEST(ReadSimulated, WritesEachFormat)
+{
+    setenv("PACSDK_CONFIG", "", 1);
+    for (const Output& output : simulated_outputs) {
+        const ToolRun run = run_tool(output.arguments);
+        EXPECT_EQ(run.exit_code, 0) << run.err;
+        EXPECT_EQ(run.out, output.out) << output.arguments[1];
+        EXPECT_EQ(run.err, simulator_line);
+    }
+}
+
+TEST(ReadSimulated, ARefusedFileIsExitCodeTwoWithTheLibrarysLine)
+{
+    const BackplaneFile file("[slot.0]\ntransport = \"simulator\"\n");
+    const ToolRun run = run_tool({"read", "0"});
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(with_word(run.err, file.path(), "FILE"),
+              "pacsdk: FILE:1: slot.0.channels: missing, a simulator slot needs it; backplane "
+              "configuration refused, every read fails\n");
+}
+
+using namespace test_units;
+
+// The modules of the test server, each as a slot of the file: right, with the wrong word order,
+// a register off by one, scaled integers, and one that answers with an exception.
+std::string modbus_backplane(const std::string& link)
+{
+    TestUnit cdab_read_as_abcd = float32_cdab;
+    cdab_read_as_abcd.format = "float32_abcd";
+    TestUnit off_by_one = float32_abcd;
+    off_by_one.first_register = 1;
+    off_by_one.values.resize(2);
+    return modbus_slot(0, link, float32_abcd) + modbus_slot(1, link, cdab_read_as_abcd) +
+           modbus_slot(2, link, off_by_one) + modbus_slot(3, link, int16) +
+           modbus_slot(4, link, exception);
+}
+
+const std::vector<Output> modbus_outputs = {
+    {{"read", "0", "--raw"},
+     "channel 0: 1.5 (registers 3fc0 0000)\n"
+     "channel 1: -2.25 (registers c010 0000)\n"
+     "channel 2: 1000.125 (registers 447a 0800)\n"
+     "channel 3: 123456.78 (registers 47f1 2064)\n"
+     "channel 4: 0.1 (registers 3dcc cccd)\n"
+     "channel 5: 3.4028235e+38 (registers 7f7f ffff)\n"
+     "channel 6: -inf (registers ff80 0000)\n"
+     "channel 7: nan (registers 7fc0 0000)\n"},
+    {{"read", "1", "0", "--raw"}, "channel 0: 2.2869e-41 (registers 0000 3fc0)\n"},
+    {{"read", "1", "3", "--raw", "--format", "csv"},
+     "channel,value,registers\n3,1.9336155e-19,2064 47f1\n"},
+    {{"read", "2", "--raw"},
+     "channel 0: 6.8899e-41 (registers 0000 c010)\n"
+     "channel 1: 2.4565e-41 (registers 0000 447a)\n"},
+    {{"read", "3", "--raw", "--format", "json"},
+     "{\"slot\":3,\"channels\":[{\"channel\":0,\"value\":-16394,\"registers\":[\"8000\"]},"
+     "{\"channel\":1,\"value\":-10.5,\"registers\":[\"ffff\"]},"
+     "{\"channel\":2,\"value\":-10,\"registers\":[\"0000\"]},"
+     "{\"channel\":3,\"value\":-9.5,\"registers\":[\"0001\"]},"
+     "{\"channel\":4,\"value\":16373.5,\"registers\":[\"7fff\"]},"
+     "{\"channel\":5,\"value\":607,\"registers\":[\"04d2\"]}]}\n"},
+    {{"read", "0", "6", "--format", "json"},
+     "{\"slot\":0,\"channels\":[{\"channel\":6,\"value\":\"-inf\"}]}\n"},
+    {{"read", "3", "5"}, "channel 5: 607\n"},
+};
+
+class ReadModbus : public ::testing::TestWithParam<std::string>
+{
+protected:
+    static void TearDownTestSuite() { servers.clear(); }
+
+    std::string link()
+    {
+        std::unique_ptr<ModbusServer>& server = servers[GetParam()];
+        if (!server)
+            server = std::make_unique<ModbusServer>(GetParam());
+        return GetParam() == "tcp"
+                   ? "transport = \"tcp\"\nhost = \"127.0.0.1\"\nport = " + server->address() + "\n"
+                   : "transport = \"rtu\"\ndevice = \"" + server->address() + "\"\nbaud = 19200\n";
+    }
+
+    static std::map<std::string, std::unique_ptr<ModbusServer>> servers;
+};
+
+std::map<std::string, std::unique_ptr<ModbusServer>> ReadModbus::servers;
+
+TEST_P(ReadModbus, ShowsAWrongWordOrderOrRegisterInTheRawRegisters)
+{
+    const BackplaneFile file(modbus_backplane(link()));
+    for (const Output& output : modbus_outputs) {
+        const ToolRun run = run_tool(output.arguments);
+        EXPECT_EQ(run.exit_code, 0) << run.err;
+        EXPECT_EQ(run.out, output.out);
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST_P(ReadModbus, AFailedReadIsExitCodeOneWithTheLibrarysLine)
+{
+    const BackplaneFile file(modbus_backplane(link()));
+    const ToolRun run = run_tool({"read", "4", "--raw"});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.out, "");
+    const std::string where = GetParam() == "tcp" ? "tcp 127.0.0.1:PORT" : "rtu DEVICE";
+    EXPECT_EQ(with_word(with_word(run.err, ":" + servers[GetParam()]->address() + " ", ":PORT "),
+                        servers[GetParam()]->address(), "DEVICE"),
+              "pacsdk: slot 4 (" + where + " unit 23): exception 4: server device failure\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, ReadModbus, ::testing::Values("tcp", "rtu"));
+
+} // namespace

@@ -1,0 +1,105 @@
+// pacsdk scan: exactly the units that the test server serves answer, over TCP and on a serial
+// line, each with a [slot.N] table that the backplane file accepts; a unit range or device
+// that cannot be scanned is bad usage.
+#include "backplane_file.h"
+#include "modbus_server.h"
+#include "output_text.h"
+#include "test_units.h"
+#include "tool_run.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+
+namespace
+{
+
+using namespace test_units;
+
+// Every unit that answers with registers or with an exception.
+std::set<int> answering_units(int first, int last)
+{
+    std::set<int> units;
+    for (const TestUnit* unit : served) {
+        const bool answers = unit->fault.empty() || unit->fault == "exception";
+        if (answers && unit->unit >= first && unit->unit <= last)
+            units.insert(unit->unit);
+    }
+    return units;
+}
+
+std::set<int> units_in(const std::string& out)
+{
+    std::set<int> units;
+    const std::regex found("^# unit (\\d+) answers with ");
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch match;
+        if (std::regex_search(line, match, found))
+            units.insert(std::stoi(match[1]));
+    }
+    return units;
+}
+
+struct ScanCase {
+    std::string transport;
+    int first;
+    int last;
+};
+
+class Scan : public ::testing::TestWithParam<ScanCase>
+{
+protected:
+    static void TearDownTestSuite() { servers.clear(); }
+
+    ModbusServer& server()
+    {
+        std::unique_ptr<ModbusServer>& server = servers[GetParam().transport];
+        if (!server)
+            server = std::make_unique<ModbusServer>(GetParam().transport);
+        return *server;
+    }
+
+    static std::map<std::string, std::unique_ptr<ModbusServer>> servers;
+};
+
+std::map<std::string, std::unique_ptr<ModbusServer>> Scan::servers;
+
+TEST_P(Scan, FindsExactlyTheUnitsServedWithTablesTheFileAccepts)
+{
+    const ScanCase& scan = GetParam();
+    const std::string units = std::to_string(scan.first) + "-" + std::to_string(scan.last);
+    // Long enough for pymodbus on a loaded machine, so that a unit missed is a fault.
+    const std::string timeout = "300";
+    const ToolRun run = scan.transport == "tcp"
+                            ? run_tool({"scan", "tcp", "127.0.0.1:" + server().address(), "--units",
+                                        units, "--timeout", timeout})
+                            : run_tool({"scan", "rtu", server().address(), "--baud", "19200",
+                                        "--units", units, "--timeout", timeout});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(units_in(run.out), answering_units(scan.first, scan.last)) << run.out;
+    EXPECT_NE(run.out.find("# unit 23 answers with exception 4: server device failure\n"),
+              std::string::npos)
+        << run.out;
+    // What it wrote is a backplane file as it stands.
+    const BackplaneFile file(run.out);
+    const ToolRun check = run_tool({"check"});
+    EXPECT_EQ(check.exit_code, 0) << check.out;
+}
+
+// The test server's unit that drops the connection closes its serial line for good, so the
+// serial scan starts after it.
+INSTANTIATE_TEST_SUITE_P(Transports, Scan,
+                         ::testing::Values(ScanCase{"tcp", 0, 40}, ScanCase{"rtu", 23, 40}));
+
+TEST(ScanTcp, AGatewayWithNoUnitFoundIsExitCodeOne)
+{
+    ModbusServer server("tcp");
+    const ToolRun run =
+        run_tool({"scan", "tcp", "127.0.0.1:" + server.address(), "--units", "200-203"});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.out, "# 0 of 4 units answer\n");
+}
+
+} // namespace

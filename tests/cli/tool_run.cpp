@@ -1,0 +1,96 @@
+#include "tool_run.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+
+std::string contents(FILE* file)
+{
+    std::string text;
+    std::rewind(file);
+    for (int next = std::fgetc(file); next != EOF; next = std::fgetc(file))
+        text += static_cast<char>(next);
+    std::fclose(file);
+    return text;
+}
+
+pid_t start(const std::vector<std::string>& arguments, FILE* out, FILE* err)
+{
+    std::vector<std::string> words;
+    if (*PACSDK_TOOL_EMULATOR != '\0')
+        words.emplace_back(PACSDK_TOOL_EMULATOR);
+    words.emplace_back(PACSDK_TOOL);
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int nothing = open("/dev/null", O_RDONLY);
+        dup2(nothing, STDIN_FILENO);
+        dup2(fileno(out), STDOUT_FILENO);
+        dup2(fileno(err), STDERR_FILENO);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    if (child < 0)
+        throw std::runtime_error("cannot start pacsdk");
+    return child;
+}
+
+// The exit code, or -2 once the limit has passed and the child has been killed.
+int wait_for(pid_t child, std::chrono::milliseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > end) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return -2;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+ToolRun finished(FILE* out, FILE* err, int exit_code)
+{
+    ToolRun run;
+    run.exit_code = exit_code;
+    run.out = contents(out);
+    run.err = contents(err);
+    return run;
+}
+
+} // namespace
+
+ToolRun run_tool(const std::vector<std::string>& arguments, std::chrono::milliseconds limit)
+{
+    FILE* out = std::tmpfile();
+    FILE* err = std::tmpfile();
+    const pid_t child = start(arguments, out, err);
+    return finished(out, err, wait_for(child, limit));
+}
+
+ToolRun run_tool_until_signal(const std::vector<std::string>& arguments,
+                              std::chrono::milliseconds after, int signal)
+{
+    FILE* out = std::tmpfile();
+    FILE* err = std::tmpfile();
+    const pid_t child = start(arguments, out, err);
+    std::this_thread::sleep_for(after);
+    kill(child, signal);
+    return finished(out, err, wait_for(child, std::chrono::seconds(10)));
+}

@@ -1,0 +1,28 @@
+// The pacsdk tool as a child process of the test: its arguments, what it wrote on each stream
+// and how it ended, within a limit that a hang cannot pass.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+struct ToolRun {
+    // -1 when a signal ended it, -2 when it did not end within the limit and was killed.
+    int exit_code = -1;
+    std::string out;
+    std::string err;
+};
+
+// The library's line, on standard error, when it reads the simulated backplane because
+// PACSDK_CONFIG is empty.
+inline constexpr const char* simulator_line = "pacsdk: no backplane file (PACSDK_CONFIG is empty, "
+                                              "nothing at /etc/pacsdk/backplane.toml); the "
+                                              "simulated backplane is in use\n";
+
+// Runs pacsdk with the arguments in the test's environment; standard input is /dev/null.
+ToolRun run_tool(const std::vector<std::string>& arguments,
+                 std::chrono::milliseconds limit = std::chrono::seconds(20));
+
+// Starts pacsdk, waits `after`, sends it the signal and waits for its end.
+ToolRun run_tool_until_signal(const std::vector<std::string>& arguments,
+                              std::chrono::milliseconds after, int signal);

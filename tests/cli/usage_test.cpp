@@ -1,0 +1,111 @@
+// Bad usage gets one clear line on standard error and exit code 2, never a crash or a hang;
+// help and the version are written on standard output with exit code 0.
+#include "tool_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace
+{
+
+struct BadUsage {
+    std::vector<std::string> arguments;
+    std::string line;
+};
+
+const std::vector<BadUsage> bad_usages = {
+    {{}, "pacsdk: a command is needed; see pacsdk --help\n"},
+    {{"frob"}, "pacsdk: frob: no such command; see pacsdk --help\n"},
+    {{"--frob"}, "pacsdk: --frob: no such option; see pacsdk --help\n"},
+    {{"read"}, "pacsdk: SLOT is required; see pacsdk --help\n"},
+    {{"read", "8"}, "pacsdk: SLOT: Value 8 not in range 0 to 7; see pacsdk --help\n"},
+    {{"read", "-1"}, "pacsdk: SLOT: Value -1 not in range 0 to 7; see pacsdk --help\n"},
+    {{"read", "one"}, "pacsdk: SLOT: Value one not in range 0 to 7; see pacsdk --help\n"},
+    {{"read", "0", "x"}, "pacsdk: CHANNEL: Value x not in range 0 to 124; see pacsdk --help\n"},
+    {{"read", "0", "1", "2"},
+     "pacsdk: The following argument was not expected: 2; see pacsdk --help\n"},
+    {{"read", "0", "--frob"},
+     "pacsdk: The following argument was not expected: --frob; see pacsdk --help\n"},
+    {{"read", "0", "--format", "xml"},
+     "pacsdk: --format: xml not in {text,csv,json}; see pacsdk --help\n"},
+    {{"read", "0", "8"},
+     std::string(simulator_line) +
+         "pacsdk: slot 0 (simulator): channel 8 is not on the module, which "
+         "has 8 channels\n"},
+    {{"read", "2"}, std::string(simulator_line) + "pacsdk: slot 2: no module in this slot\n"},
+    {{"watch", "0", "--interval", "0"},
+     "pacsdk: --interval: Value 0 not in range 1 to 3600000; see pacsdk --help\n"},
+    {{"watch", "0", "--count", "x"},
+     "pacsdk: --count: Value x not in range 1 to 1000000000; see pacsdk --help\n"},
+    {{"watch", "0", "1", "8"},
+     std::string(simulator_line) + "pacsdk: slot 0 (simulator): channel 8 is not on the module, "
+                                   "which has 8 channels\n"},
+    {{"watch", "5"}, std::string(simulator_line) + "pacsdk: slot 5: no module in this slot\n"},
+    {{"scan"}, "pacsdk: scan needs tcp or rtu; see pacsdk scan --help\n"},
+    {{"scan", "udp", "h"},
+     "pacsdk: The following arguments were not expected: h udp; see pacsdk --help\n"},
+    {{"scan", "tcp", "h:0"},
+     "pacsdk: h:0: not HOST, HOST:PORT or [IPV6]:PORT with a port of 1 to 65535\n"},
+    {{"scan", "tcp", "h", "--units", "0-256"},
+     "pacsdk: --units: 0-256 is not A-B or A with units 0 to 255 over TCP\n"},
+    {{"scan", "rtu", "/dev/null", "--units", "1-2"}, "pacsdk: /dev/null: not a serial line\n"},
+    {{"scan", "rtu", "/dev/nonexistent-tty"}, "pacsdk: /dev/nonexistent-tty: not a serial line\n"},
+    {{"scan", "tcp", "h", "--units", "x"},
+     "pacsdk: --units: x is not A-B or A with units 0 to 255 over TCP\n"},
+    {{"scan", "tcp", "h", "--timeout", "0"},
+     "pacsdk: --timeout: Value 0 not in range 1 to 60000; see pacsdk --help\n"},
+    {{"check", "a", "b"},
+     "pacsdk: The following argument was not expected: b; see pacsdk --help\n"},
+};
+
+class Usage : public ::testing::TestWithParam<BadUsage>
+{
+protected:
+    // The simulated backplane.
+    void SetUp() override { setenv("PACSDK_CONFIG", "", 1); }
+};
+
+TEST_P(Usage, IsOneLineAndExitCodeTwo)
+{
+    const ToolRun run = run_tool(GetParam().arguments);
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(run.err, GetParam().line);
+    EXPECT_EQ(run.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Bad, Usage, ::testing::ValuesIn(bad_usages));
+
+struct Help {
+    std::vector<std::string> arguments;
+    std::string first_line_of_usage;
+};
+
+const std::vector<Help> helps = {
+    {{"--help"}, "Usage: pacsdk [OPTIONS] [COMMAND]"},
+    {{"check", "--help"}, "Usage: pacsdk check [OPTIONS] [FILE]"},
+    {{"read", "--help"}, "Usage: pacsdk read [OPTIONS] SLOT [CHANNEL]"},
+    {{"watch", "--help"}, "Usage: pacsdk watch [OPTIONS] SLOT [CHANNEL...]"},
+    {{"scan", "tcp", "--help"}, "Usage: pacsdk scan tcp [OPTIONS] ADDRESS"},
+    {{"scan", "rtu", "--help"}, "Usage: pacsdk scan rtu [OPTIONS] DEVICE"},
+};
+
+TEST(Help, IsWrittenForTheToolAndEachCommand)
+{
+    for (const Help& help : helps) {
+        const ToolRun run = run_tool(help.arguments);
+        EXPECT_EQ(run.exit_code, 0) << help.first_line_of_usage;
+        EXPECT_NE(run.out.find("\n" + help.first_line_of_usage + "\n"), std::string::npos)
+            << run.out;
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST(Version, IsTheProjectsVersion)
+{
+    const ToolRun run = run_tool({"--version"});
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.out, "pacsdk " PROJECT_VERSION "\n");
+}
+
+} // namespace

@@ -1,0 +1,172 @@
+// pacsdk watch: one row per poll with its UTC time, flushed as it comes, a failed poll as a row
+// with its reason, an overrun told as such, and a summary on standard error at the end, whether
+// the count or a signal ends it.
+#include "backplane_file.h"
+#include "modbus_server.h"
+#include "output_text.h"
+#include "test_units.h"
+#include "tool_run.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <memory>
+#include <regex>
+#include <sstream>
+
+namespace
+{
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::istringstream stream(text);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+const std::string utc_time = R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)";
+
+// Every line matches the pattern, and the times that open them increase.
+void expect_rows(const std::vector<std::string>& rows, const std::string& pattern)
+{
+    std::string earlier;
+    for (const std::string& row : rows) {
+        std::smatch found;
+        ASSERT_TRUE(std::regex_match(row, found, std::regex(pattern))) << row;
+        EXPECT_GT(found[1].str(), earlier);
+        earlier = found[1].str();
+    }
+}
+
+class WatchSimulated : public ::testing::Test
+{
+protected:
+    void SetUp() override { setenv("PACSDK_CONFIG", "", 1); }
+};
+
+TEST_F(WatchSimulated, CountRowsWithIncreasingTimesAndTheSummary)
+{
+    const ToolRun run = run_tool({"watch", "4", "--count", "5", "--interval", "20"});
+    EXPECT_EQ(run.exit_code, 0);
+    const std::vector<std::string> lines = lines_of(run.out);
+    ASSERT_EQ(lines.size(), 6u) << run.out;
+    EXPECT_EQ(lines[0], "time,channel 0,channel 1,channel 2,channel 3,status");
+    expect_rows({lines.begin() + 1, lines.end()}, "(" + utc_time + "),395,396.25,397.5,398.75,");
+    EXPECT_EQ(run.err, std::string(simulator_line) +
+                           "pacsdk: 5 polls, 0 failed, 0 overran\n"
+                           "pacsdk: channel 0: minimum 395, maximum 395, mean 395\n"
+                           "pacsdk: channel 1: minimum 396.25, maximum 396.25, mean 396.25\n"
+                           "pacsdk: channel 2: minimum 397.5, maximum 397.5, mean 397.5\n"
+                           "pacsdk: channel 3: minimum 398.75, maximum 398.75, mean 398.75\n");
+}
+
+TEST_F(WatchSimulated, JsonLinesOfTheChannelsAsked)
+{
+    const ToolRun run =
+        run_tool({"watch", "0", "7", "1", "--count", "3", "--interval", "10", "--format", "json"});
+    EXPECT_EQ(run.exit_code, 0);
+    const std::vector<std::string> lines = lines_of(run.out);
+    ASSERT_EQ(lines.size(), 3u) << run.out;
+    expect_rows(lines,
+                R"re(\{"time":"()re" + utc_time + R"re()","values":\{"7":3.75,"1":-3.75\}\})re");
+}
+
+class WatchStopped : public WatchSimulated, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(WatchStopped, EndsCleanlyWithTheSummary)
+{
+    const ToolRun run = run_tool_until_signal({"watch", "6", "0", "--interval", "20"},
+                                              std::chrono::milliseconds(300), GetParam());
+    EXPECT_EQ(run.exit_code, 0);
+    const std::vector<std::string> lines = lines_of(run.out);
+    ASSERT_GE(lines.size(), 2u) << run.out;
+    expect_rows({lines.begin() + 1, lines.end()}, "(" + utc_time + "),595,");
+    EXPECT_EQ(run.err, std::string(simulator_line) + "pacsdk: " + std::to_string(lines.size() - 1) +
+                           " polls, 0 failed, 0 overran\n"
+                           "pacsdk: channel 0: minimum 595, maximum 595, mean 595\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, WatchStopped, ::testing::Values(SIGINT, SIGTERM));
+
+using namespace test_units;
+
+class WatchModbus : public ::testing::TestWithParam<std::string>
+{
+protected:
+    static void TearDownTestSuite() { servers.clear(); }
+
+    ModbusServer& server()
+    {
+        std::unique_ptr<ModbusServer>& server = servers[GetParam()];
+        if (!server)
+            server = std::make_unique<ModbusServer>(GetParam());
+        return *server;
+    }
+
+    std::string link()
+    {
+        return GetParam() == "tcp"
+                   ? "transport = \"tcp\"\nhost = \"127.0.0.1\"\nport = " + server().address() +
+                         "\n"
+                   : "transport = \"rtu\"\ndevice = \"" + server().address() + "\"\nbaud = 19200\n";
+    }
+
+    // How the failure lines name the test server's unit.
+    std::string where(int unit)
+    {
+        return (GetParam() == "tcp" ? "tcp 127.0.0.1:" : "rtu ") + server().address() + " unit " +
+               std::to_string(unit);
+    }
+
+    static std::map<std::string, std::unique_ptr<ModbusServer>> servers;
+};
+
+std::map<std::string, std::unique_ptr<ModbusServer>> WatchModbus::servers;
+
+TEST_P(WatchModbus, AFailedPollIsARowWithItsReasonAndPollingGoesOn)
+{
+    const BackplaneFile file(modbus_slot(0, link(), beside_faults) +
+                             modbus_slot(1, link(), exception));
+    const ToolRun good = run_tool({"watch", "0", "--count", "2", "--interval", "50"});
+    EXPECT_EQ(good.exit_code, 0) << good.err;
+    const std::vector<std::string> good_lines = lines_of(good.out);
+    ASSERT_EQ(good_lines.size(), 3u) << good.out;
+    expect_rows({good_lines.begin() + 1, good_lines.end()}, "(" + utc_time + "),0.5,1.5,2.5,3.5,");
+    const ToolRun failing = run_tool({"watch", "1", "0", "--count", "3", "--interval", "50"});
+    EXPECT_EQ(failing.exit_code, 1);
+    const std::vector<std::string> lines = lines_of(failing.out);
+    ASSERT_EQ(lines.size(), 4u) << failing.out;
+    expect_rows({lines.begin() + 1, lines.end()}, "(" + utc_time + ")" + ",,slot 1 \\(" +
+                                                      where(exception.unit) +
+                                                      "\\): exception 4: server device failure");
+    EXPECT_NE(failing.err.find("pacsdk: 3 polls, 3 failed, 0 overran\n"
+                               "pacsdk: channel 0: no value\n"),
+              std::string::npos)
+        << failing.err;
+}
+
+TEST_P(WatchModbus, APollLongerThanItsIntervalIsAnOverrunAndTheNextIsNotQueued)
+{
+    const BackplaneFile file(modbus_slot(0, link(), stall, "timeout_ms = 120\n"));
+    const auto started = std::chrono::steady_clock::now();
+    const ToolRun run = run_tool({"watch", "0", "0", "--count", "3", "--interval", "50"});
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(run.exit_code, 1);
+    const std::vector<std::string> lines = lines_of(run.out);
+    ASSERT_EQ(lines.size(), 4u) << run.out;
+    expect_rows({lines.begin() + 1, lines.end()},
+                "(" + utc_time + ")" + ",,slot 0 \\(" + where(stall.unit) +
+                    "\\): timeout after 120 ms waiting for the answer; overran its interval");
+    EXPECT_NE(run.err.find("pacsdk: 3 polls, 3 failed, 3 overran\n"), std::string::npos) << run.err;
+    // Three polls of 120 ms, each starting at the next 50 ms after the last: not at once.
+    EXPECT_GE(took, std::chrono::milliseconds(3 * 120 + 2 * 30));
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, WatchModbus, ::testing::Values("tcp", "rtu"));
+
+} // namespace
