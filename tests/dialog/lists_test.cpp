@@ -6,6 +6,7 @@
 #include "resources/test_resources.h"
 #include "scripted_user.h"
 
+#include <QFontMetrics>
 #include <QWidget>
 #include <vector>
 
@@ -46,8 +47,8 @@ TEST_F(Lists, ASortedListOrdersItsItemsIgnoringCase)
              })});
 }
 
-// A combo box's height in the template includes its dropped-down list, whichever way the
-// template names its class.
+// A combo box's height in the template includes its dropped-down list: closed, it holds one
+// line of its font, whichever way the template names its class.
 TEST_F(Lists, AListIsAsHighAsItsEditFieldHoweverItsClassIsNamed)
 {
     CDialog dlg(IDD_LIST_TEST);
@@ -56,7 +57,9 @@ TEST_F(Lists, AListIsAsHighAsItsEditFieldHoweverItsClassIsNamed)
                  const QWidget* byName = controlWidget(dlg.m_hWnd, IDC_NAMED_LIST);
                  ASSERT_NE(byName, nullptr);
                  EXPECT_EQ(byName->height(), byAtom->height());
-                 EXPECT_EQ(byAtom->height(), byAtom->sizeHint().height());
+                 const int line = QFontMetrics(byAtom->font()).height();
+                 EXPECT_GT(byAtom->height(), line);
+                 EXPECT_LT(byAtom->height(), 2 * line);
                  press(Qt::Key_Escape);
              })});
 }

@@ -1,6 +1,7 @@
-// Small panels: on every screen the dialog and its message box are whole on the screen and no
-// text is cut, because the system font takes the largest size at which the dialog fits. CTest
-// runs this file on the controller's panels and on desktop screens.
+// Small panels: on every screen the dialog and its message box are whole on the screen, no
+// text is cut and no control stands over another, because the system font takes the largest
+// size at which the dialog fits. CTest runs this file on the controller's panels and on
+// desktop screens.
 #include "AiReadDlg.h"
 #include "dialog_test.h"
 #include "pacsdk_stand_in.h"
@@ -90,30 +91,66 @@ void expectNoTextCut(const QWidget* window)
     }
 }
 
+// The controls of a dialog, each where its template puts it; a closed combo box stands in
+// its own place as the fields do, clear of the field below it.
+void expectNoControlsOverlap(const QWidget* dialogClient)
+{
+    std::vector<const QWidget*> controls;
+    for (const QObject* child : dialogClient->children()) {
+        const auto* widget = qobject_cast<const QWidget*>(child);
+        if (widget && widget->isVisible())
+            controls.push_back(widget);
+    }
+    for (size_t i = 0; i < controls.size(); ++i) {
+        for (size_t j = i + 1; j < controls.size(); ++j) {
+            EXPECT_FALSE(controls[i]->geometry().intersects(controls[j]->geometry()))
+                << controls[i]->metaObject()->className() << " at " << controls[i]->y() << " ("
+                << controls[i]->height() << " high) and " << controls[j]->metaObject()->className()
+                << " at " << controls[j]->y();
+        }
+    }
+}
+
+// The system font's size on each screen CTest runs this file on: the largest, in half points
+// from the normal 8 down to 6, at which the dialog fits.
+qreal fittedPointSize()
+{
+    const std::pair<const char*, qreal> sizes[] = {
+        {"240x320", 6}, {"320x240", 7.5}, {"640x480", 8}, {"1024x768", 8}};
+    const QByteArray screen = qgetenv("MORVANE_TEST_SCREEN");
+    for (const auto& [name, size] : sizes) {
+        if (screen == name)
+            return size;
+    }
+    return 0;
+}
+
 TEST_F(Panels, DialogAndMessageBoxAreWholeOnTheScreen)
 {
     pacsdkScript().readSucceeds = false;
     CAiReadDlg dlg;
-    runModal(dlg, {step("look at the dialog",
-                        [&] {
-                            QWidget* frame = WceWidgetFromHandle(dlg.m_hWnd);
-                            expectWholeOnTheScreen(frame);
-                            expectNoTextCut(frame);
-                            const qreal size = QApplication::font().pointSizeF();
-                            EXPECT_LE(size, 8);
-                            EXPECT_GE(size, 6);
-                            if (screenArea().width() >= 640) {
-                                EXPECT_EQ(size, 8) << "a desktop screen keeps the normal size";
-                            }
-                            click(controlWidget(dlg.m_hWnd, IDC_READ_AI));
-                        }),
-                   onMessageBox("look at the message box",
-                                [&](QWidget* box) {
-                                    expectWholeOnTheScreen(box);
-                                    expectNoTextCut(box);
-                                    dismissWithOk(box);
-                                }),
-                   step("close", [] { press(Qt::Key_Escape); })});
+    runModal(dlg,
+             {step("look at the dialog",
+                   [&] {
+                       QWidget* frame = WceWidgetFromHandle(dlg.m_hWnd);
+                       expectWholeOnTheScreen(frame);
+                       expectNoTextCut(frame);
+                       const qreal size = QApplication::font().pointSizeF();
+                       EXPECT_LE(size, 8);
+                       EXPECT_GE(size, 6);
+                       if (fittedPointSize() > 0) {
+                           EXPECT_EQ(size, fittedPointSize());
+                       }
+                       expectNoControlsOverlap(controlWidget(dlg.m_hWnd, IDC_SLOT)->parentWidget());
+                       click(controlWidget(dlg.m_hWnd, IDC_READ_AI));
+                   }),
+              onMessageBox("look at the message box",
+                           [&](QWidget* box) {
+                               expectWholeOnTheScreen(box);
+                               expectNoTextCut(box);
+                               dismissWithOk(box);
+                           }),
+              step("close", [] { press(Qt::Key_Escape); })});
 }
 
 } // namespace

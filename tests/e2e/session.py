@@ -17,6 +17,8 @@ import threading
 import time
 import unittest
 
+import dialog_layout
+
 MORVANE_EXE = os.environ.get("MORVANE_EXE", "")
 RECORDING_PACSDK = os.environ.get("MORVANE_RECORDING_PACSDK", "")
 SCREENSHOTS = os.environ.get("MORVANE_E2E_SCREENSHOTS", "")
@@ -166,8 +168,10 @@ class XServer:
     def type(self, text):
         self.run("xdotool", "type", "--delay", KEY_DELAY_MS, text)
 
-    def click(self, x, y):
-        self.run("xdotool", "mousemove", str(x), str(y), "click", "1")
+    def click(self, x, y, times=1):
+        """Clicks once, or times over as fast as a user could."""
+        self.run("xdotool", "mousemove", str(x), str(y), "click", "--repeat", str(times),
+                 "--delay", "10", "1", timeout=STEP_TIMEOUT + times / 50)
 
 
 class Journal:
@@ -194,10 +198,11 @@ class Program:
     it comes, so a test sees lines while the program still runs."""
 
     def __init__(self, server, workdir, executable=MORVANE_EXE, record=False, script=None,
-                 closed=(), reader_gone=False):
+                 closed=(), reader_gone=False, reader_stalled=False):
         """closed: standard descriptors that the program starts without, as `morvane >&-`
         does; reader_gone: standard output is a pipe whose reader has gone, as in
-        `morvane | head -0`."""
+        `morvane | head -0`; reader_stalled: a pipe that nobody reads until resume_reading(),
+        as from a paused pager."""
         own = tempfile.mkdtemp(prefix="program-", dir=workdir)
         self.journal = Journal(os.path.join(own, "journal"))
         runtime = os.path.join(own, "runtime")
@@ -208,7 +213,8 @@ class Program:
         if record:
             env.update(LD_PRELOAD=RECORDING_PACSDK, PACSDK_RECORD=self.journal.path)
         env.update(script or {})
-        self._stderr = open(os.path.join(own, "stderr"), "wb")
+        self._stderr_path = os.path.join(own, "stderr")
+        self._stderr = open(self._stderr_path, "wb")
         self._lines = []
         self._lines_lock = threading.Lock()
         command = [executable]
@@ -223,7 +229,11 @@ class Program:
             self._reader = None
         else:
             self._reader = threading.Thread(target=self._read_output, daemon=True)
-            self._reader.start()
+            if not reader_stalled:
+                self._reader.start()
+
+    def resume_reading(self):
+        self._reader.start()
 
     def _read_output(self):
         for line in self.process.stdout:
@@ -233,6 +243,10 @@ class Program:
     def output_lines(self):
         with self._lines_lock:
             return list(self._lines)
+
+    def error_lines(self):
+        with open(self._stderr_path, encoding="utf-8", errors="replace") as errors:
+            return errors.read().splitlines()
 
     def running(self):
         return self.process.poll() is None
@@ -247,26 +261,32 @@ class Program:
         if self.running():
             self.process.kill()
         self.process.wait()
-        if self._reader:
+        if self._reader and self._reader.ident:
             self._reader.join(timeout=STEP_TIMEOUT)
         self.process.stdout.close()
         self._stderr.close()
+
+
+# The template as the build compiled it.
+_TEMPLATE_SIZE, _CONTROLS = dialog_layout.main_dialog()
 
 
 class Dialog:
     """The main dialog on screen, found from outside; places in it come from the template's
     dialog units scaled to the client area, so they follow whatever font the machine has."""
 
-    TEMPLATE_SIZE = (182, 145)
+    TEMPLATE_SIZE = _TEMPLATE_SIZE
     BORDER = 3
 
-    # Control rectangles of the template, in dialog units: x, y, width, height.
-    SLOT_LIST = (113, 18, 48, 12)
-    TOTAL_CHANNELS = (113, 36, 47, 15)
-    CHANNEL = (113, 58, 48, 15)
-    VALUE = (113, 80, 48, 15)
-    READ_AI = (7, 105, 80, 17)
-    READ_AI_ALL = (95, 121, 80, 17)
+    # Control rectangles of the template, in dialog units: x, y, width, height. A closed combo
+    # box is its edit field alone, while the template gives the height of its open list: its
+    # closed field is taken as one line, 12 units.
+    SLOT_LIST = _CONTROLS["IDC_SLOT"][:3] + (12,)
+    TOTAL_CHANNELS = _CONTROLS["IDC_TOTAL_CHANNELS"]
+    CHANNEL = _CONTROLS["IDC_CHANNEL"]
+    VALUE = _CONTROLS["IDC_AI_VALUE"]
+    READ_AI = _CONTROLS["IDC_READ_AI"]
+    READ_AI_ALL = _CONTROLS["IDC_READ_AI_ALL"]
 
     def __init__(self, server):
         self.server = server
@@ -298,8 +318,8 @@ class Dialog:
              (top + fy * height) * client_height / self.TEMPLATE_SIZE[1])
         return round(x), round(y)
 
-    def click(self, rect, fx=0.5, fy=0.5):
-        self.server.click(*self.point(rect, fx, fy))
+    def click(self, rect, fx=0.5, fy=0.5, times=1):
+        self.server.click(*self.point(rect, fx, fy), times)
 
     def caption_buttons(self):
         """Centres of the caption's buttons on screen, left to right: the runs of grey, as

@@ -87,13 +87,25 @@ class NoScreen(unittest.TestCase):
                              "and no X display is set (DISPLAY)", command)
 
     def test_only_lines_that_look_like_faults_are_left_out(self):
-        # Without XDG_RUNTIME_DIR, on a platform that cannot raise windows, with a setting
-        # Qt warns about; a preloaded user works the dialog to its end.
-        code, lines = run({"QT_QPA_PLATFORM": "offscreen", "LD_PRELOAD": AUTO_USER,
-                           "QT_SCALE_FACTOR_ROUNDING_POLICY": "nosuch", "XDG_RUNTIME_DIR": None})
-        self.assertEqual(code, 0)
-        self.assertEqual(len(lines), 1, lines)
-        self.assertTrue(lines[0].startswith("Unknown scale factor rounding policy: nosuch."))
+        # On a platform that cannot raise windows, a preloaded user works the dialog to its
+        # end; each case leaves one line of Qt's to be printed as Qt prints it.
+        uncreatable = os.path.join(self.workdir.name, "missing", "runtime")
+        cases = [
+            ("a setting Qt warns about, without XDG_RUNTIME_DIR",
+             {"QT_SCALE_FACTOR_ROUNDING_POLICY": "nosuch", "XDG_RUNTIME_DIR": None},
+             "Unknown scale factor rounding policy: nosuch."),
+            ("a line without a category", {"XDG_RUNTIME_DIR": uncreatable},
+             f"QStandardPaths: error creating runtime directory '{uncreatable}'"),
+        ]
+        for what, environment, line in cases:
+            with self.subTest(what):
+                code, lines = run(dict(environment, QT_QPA_PLATFORM="offscreen",
+                                       LD_PRELOAD=AUTO_USER))
+                self.assertEqual(code, 0)
+                # Without a backplane file the library says once that it simulates one.
+                self.assertEqual(len(lines), 2, lines)
+                self.assertTrue(lines[0].startswith(line), lines)
+                self.assertTrue(lines[1].startswith("pacsdk: no backplane file ("), lines)
 
 
 if __name__ == "__main__":

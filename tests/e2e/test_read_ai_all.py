@@ -1,9 +1,12 @@
 """"Read AI All" worked from outside: the 33 lines reach standard output while the program
-still runs, so nothing in it waits for its exit; a failed read writes none."""
+still runs, so nothing in it waits for its exit; a failed read writes none; and a reader that
+stops taking them never freezes the window."""
 
+import re
+import time
 import unittest
 
-from session import Dialog, ProgramTestCase, wait_for
+from session import STEP_TIMEOUT, Dialog, ProgramTestCase, wait_for
 
 
 def expected_lines(first_value, channels):
@@ -36,6 +39,67 @@ class ReadAiAll(ProgramTestCase):
         program.wait_for_exit(timeout=10)
         program.stop()
         self.assertEqual(program.output_lines(), [])
+
+
+class StalledReader(ProgramTestCase):
+    """Standard output a pipe whose reader has stopped, as a paused pager or a terminal
+    stopped with Ctrl-S: the window goes on answering, the lines wait in order in a bounded
+    backlog, those that find it full are counted on standard error, and Escape still ends the
+    program within the few seconds it waits for what is left."""
+
+    # 33 lines of about 28 bytes: the pipe's 64 KiB are full after about 70 reads, the
+    # backlog's 256 KiB after about 280 more.
+    CLICKS = 400
+    NOTE = re.compile(r"morvane: (\d+) lines? of standard output dropped: it was not read in time")
+
+    def read_many_times(self, program, dialog, times):
+        done = len(program.journal.calls("pac_ReadAIAllExt"))
+        dialog.click(Dialog.READ_AI_ALL, times=times)
+        # An emulated or sanitized program takes its clicks slower than they come.
+        wait_for(lambda: len(program.journal.calls("pac_ReadAIAllExt")) >= done + times,
+                 f"{times} reads", timeout=STEP_TIMEOUT + times / 20)
+
+    @staticmethod
+    def settled(program):
+        taken = len(program.output_lines())
+        time.sleep(0.5)
+        return taken > 0 and taken == len(program.output_lines())
+
+    def dropped(self, program):
+        counts = [self.NOTE.fullmatch(line) for line in program.error_lines()]
+        self.assertTrue(counts and all(counts), program.error_lines())
+        return sum(int(count[1]) for count in counts)
+
+    def expect_whole_lines(self, lines):
+        forms = set(expected_lines(2.25, 8))
+        self.assertEqual([line for line in lines if line not in forms], [])
+
+    def test_the_window_never_waits_for_its_reader(self):
+        for comes_back in (False, True):
+            with self.subTest("the reader comes back" if comes_back else "it never does"):
+                program, dialog = self.start(script={"PACSDK_VALUE": "2.25",
+                                                     "PACSDK_CHANNELS": "8"},
+                                             reader_stalled=True)
+                self.read_many_times(program, dialog, self.CLICKS)
+                reads = self.CLICKS
+                if comes_back:
+                    # Once the reader has taken the backlog, a read has room again, and the
+                    # lines dropped before it are counted ahead of its own.
+                    program.resume_reading()
+                    wait_for(lambda: self.settled(program), "the backlog to be taken")
+                    self.read_many_times(program, dialog, 1)
+                    reads += 1
+                    wait_for(lambda: program.output_lines()[-33:] == expected_lines(2.25, 8),
+                             "the last read's lines")
+                self.server.keys("Escape")
+                program.wait_for_exit(timeout=10)
+                if not comes_back:
+                    program.resume_reading()
+                program.stop()
+                kept = program.output_lines()
+                self.expect_whole_lines(kept)
+                self.assertLess(len(kept), reads * 33)
+                self.assertEqual(len(kept) + self.dropped(program), reads * 33)
 
 
 if __name__ == "__main__":

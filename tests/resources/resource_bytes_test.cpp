@@ -7,7 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -99,6 +104,26 @@ ControlTemplate readControl(wce::ByteReader& in)
     return control;
 }
 
+// The controls of the main dialog's template, as compiled.
+std::vector<ControlTemplate> mainDialogControls(size_t count)
+{
+    const Resource dialog = findResource(RT_DIALOG, IDD_MAIN_DIALOG, kEnglishUs);
+    EXPECT_NE(dialog.data, nullptr);
+    wce::ByteReader in = readerOf(dialog);
+    in.seek(18);
+    for (int i = 0; i < 2; ++i)
+        in.read<WORD>();
+    in.readString();
+    in.read<WORD>();
+    in.readString();
+    std::vector<ControlTemplate> controls;
+    for (size_t i = 0; i < count; ++i)
+        controls.push_back(readControl(in));
+    EXPECT_TRUE(in.ok());
+    EXPECT_EQ(in.remaining(), 0u) << "the last control ends the template";
+    return controls;
+}
+
 TEST(ProgramResources, DialogTemplateControlsInTabAndZOrder)
 {
     constexpr WORD kButton = 0x80, kEdit = 0x81, kStatic = 0x82, kComboBox = 0x85;
@@ -114,21 +139,117 @@ TEST(ProgramResources, DialogTemplateControlsInTabAndZOrder)
         {0x50010000, 7, 105, 80, 17, IDC_READ_AI, kButton, u"Read AI"},
         {0x50010000, 95, 121, 80, 17, IDC_READ_AI_ALL, kButton, u"Read AI All"},
     };
-    const Resource dialog = findResource(RT_DIALOG, IDD_MAIN_DIALOG, kEnglishUs);
-    ASSERT_NE(dialog.data, nullptr);
-    wce::ByteReader in = readerOf(dialog);
-    in.seek(18);
-    for (int i = 0; i < 2; ++i)
-        in.read<WORD>();
-    in.readString();
-    in.read<WORD>();
-    in.readString();
-    std::vector<ControlTemplate> controls;
-    for (size_t i = 0; i < expected.size(); ++i)
-        controls.push_back(readControl(in));
-    EXPECT_EQ(controls, expected);
-    EXPECT_TRUE(in.ok());
-    EXPECT_EQ(in.remaining(), 0u) << "the last control ends the template";
+    EXPECT_EQ(mainDialogControls(expected.size()), expected);
+}
+
+// The script without its comments.
+std::string scriptWithoutComments()
+{
+    std::ifstream script(MORVANE_RC);
+    std::string text;
+    for (std::string line; std::getline(script, line);)
+        text += line.substr(0, line.find("//")) + "\n";
+    return text;
+}
+
+bool isWordCharacter(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+}
+
+// Where the next control statement's keyword starts at or after from, or npos; the keyword
+// found goes to keyword.
+size_t nextStatement(const std::string& block, size_t from, std::string& keyword)
+{
+    static const char* const keywords[] = {"LTEXT", "EDITTEXT", "COMBOBOX", "PUSHBUTTON"};
+    size_t nearest = std::string::npos;
+    for (const char* candidate : keywords) {
+        const size_t length = std::strlen(candidate);
+        for (size_t at = block.find(candidate, from); at != std::string::npos;
+             at = block.find(candidate, at + 1)) {
+            const bool startsWord = at == 0 || !isWordCharacter(block[at - 1]);
+            const bool endsWord =
+                at + length == block.size() || !isWordCharacter(block[at + length]);
+            if (startsWord && endsWord) {
+                if (at < nearest) {
+                    nearest = at;
+                    keyword = candidate;
+                }
+                break;
+            }
+        }
+    }
+    return nearest;
+}
+
+// The style of each control statement of the main dialog, as the script writes it: the last
+// of its arguments after the rectangle, names joined by "|".
+std::vector<std::string> statedControlStyles()
+{
+    const std::string text = scriptWithoutComments();
+    const size_t begin = text.find("BEGIN", text.find("IDD_MAIN_DIALOG DIALOG"));
+    const std::string block = text.substr(begin + 5, text.find("\nEND", begin) - begin - 5);
+    // A statement runs from its keyword to the next; the ones with a text have one argument
+    // more before the rectangle.
+    std::vector<std::string> styles;
+    std::string keyword;
+    for (size_t at = nextStatement(block, 0, keyword); at != std::string::npos;) {
+        const bool hasText = keyword == "LTEXT" || keyword == "PUSHBUTTON";
+        const size_t argumentsStart = at + keyword.size();
+        std::string following;
+        const size_t next = nextStatement(block, argumentsStart, following);
+        std::vector<std::string> arguments;
+        std::stringstream in(block.substr(argumentsStart, next - argumentsStart));
+        for (std::string argument; std::getline(in, argument, ',');)
+            arguments.push_back(argument);
+        const size_t positional = hasText ? 6 : 5;
+        styles.push_back(arguments.size() > positional ? arguments.back() : "");
+        at = next;
+        keyword = following;
+    }
+    return styles;
+}
+
+DWORD valueOf(const std::string& style)
+{
+#define STYLE_NAME(name)                                                                           \
+    {                                                                                              \
+#name, name                                                                                \
+    }
+    const std::pair<const char*, DWORD> names[] = {
+        STYLE_NAME(WS_CHILD),      STYLE_NAME(WS_VISIBLE),     STYLE_NAME(WS_GROUP),
+        STYLE_NAME(WS_TABSTOP),    STYLE_NAME(WS_BORDER),      STYLE_NAME(WS_VSCROLL),
+        STYLE_NAME(SS_LEFT),       STYLE_NAME(CBS_DROPDOWN),   STYLE_NAME(CBS_SORT),
+        STYLE_NAME(ES_LEFT),       STYLE_NAME(ES_AUTOHSCROLL), STYLE_NAME(ES_READONLY),
+        STYLE_NAME(BS_PUSHBUTTON),
+    };
+#undef STYLE_NAME
+    DWORD value = 0;
+    std::stringstream in(style);
+    for (std::string name; std::getline(in, name, '|');) {
+        std::erase_if(name, [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
+        const auto* found = std::find_if(std::begin(names), std::end(names),
+                                         [&](const auto& entry) { return name == entry.first; });
+        if (found == std::end(names)) {
+            ADD_FAILURE() << "style \"" << name << "\" is not in the table";
+            continue;
+        }
+        value |= found->second;
+    }
+    return value;
+}
+
+// The script says that nothing rests on the compiler's default styles: each control's
+// compiled style is what its statement writes out, with nothing that llvm-rc adds.
+TEST(ProgramResources, EachControlsStyleIsWrittenOutInTheScript)
+{
+    const std::vector<std::string> stated = statedControlStyles();
+    const std::vector<ControlTemplate> compiled = mainDialogControls(10);
+    ASSERT_EQ(stated.size(), compiled.size());
+    for (size_t i = 0; i < stated.size(); ++i) {
+        SCOPED_TRACE(std::string(compiled[i].text.begin(), compiled[i].text.end()));
+        EXPECT_EQ(valueOf(stated[i]), compiled[i].style) << stated[i];
+    }
 }
 
 TEST(ProgramResources, SlotListInitialisationBlock)

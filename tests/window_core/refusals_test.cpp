@@ -1,6 +1,6 @@
 // Every refusal of a window-core call has a reason: the last one can be read, and it is
-// written to standard error only when WCE_DEBUG=1 asks for it. A dialog that cannot be made
-// gives -1 with a reason of its own for each cause.
+// written to standard error only when WCE_DEBUG=1 asks for it (not 0, not empty). A dialog
+// that cannot be made gives -1 with a reason of its own for each cause.
 #include "dialog_runner.h"
 #include "output_capture.h"
 
@@ -147,19 +147,27 @@ TEST(Refusals, ADialogDestroyedWhileItInitialisesIsRefusedWithItsReason)
 
 TEST(Refusals, AreWrittenToStandardErrorOnlyWhenAskedFor)
 {
+    struct Case {
+        const char* debug; // WCE_DEBUG, or null for none
+        const char* written;
+    };
+    const Case cases[] = {
+        {nullptr, ""},
+        {"", ""},
+        {"0", ""},
+        {"1", "wce: SendMessageW: no such window\n"},
+    };
     const auto stale = reinterpret_cast<HWND>(&testDialogs);
-    {
-        unsetenv("WCE_DEBUG");
-        const capture::OutputCapture errors(stderr);
-        SendMessageW(stale, WM_NULL, 0, 0);
-        EXPECT_EQ(errors.written(), "");
-    }
-    {
-        setenv("WCE_DEBUG", "1", 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.debug ? c.debug : "unset");
+        if (c.debug)
+            setenv("WCE_DEBUG", c.debug, 1);
+        else
+            unsetenv("WCE_DEBUG");
         const capture::OutputCapture errors(stderr);
         SendMessageW(stale, WM_NULL, 0, 0);
         unsetenv("WCE_DEBUG");
-        EXPECT_EQ(errors.written(), "wce: SendMessageW: no such window\n");
+        EXPECT_EQ(errors.written(), c.written);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "combo_box.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <algorithm>
@@ -26,6 +27,16 @@ ComboBox::ComboBox(DWORD style, DWORD exStyle, int id, Window* parent)
 QComboBox* ComboBox::combo() const
 {
     return static_cast<QComboBox*>(widget());
+}
+
+// As a drop-down's selection field has it in Win32, from the font: a line of text with a
+// two-pixel edge and a two-pixel margin above and below. Qt's own size keeps room for a
+// 16-pixel icon that the box never shows, and stood over the field below it on small panels.
+int ComboBox::closedHeight() const
+{
+    constexpr int edge = 2;
+    constexpr int margin = 2;
+    return QFontMetrics(combo()->font()).height() + 2 * (edge + margin);
 }
 
 LRESULT ComboBox::defaultProc(UINT message, WPARAM wParam, LPARAM lParam)

@@ -15,6 +15,10 @@ class ComboBox : public Control
 public:
     ComboBox(DWORD style, DWORD exStyle, int id, Window* parent);
 
+    // The height of the closed box, which its template's rectangle does not give: that also
+    // holds the dropped-down list.
+    int closedHeight() const;
+
     LRESULT defaultProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     QString text() const override;
     void setText(const QString& text) override;

@@ -101,9 +101,8 @@ bool DialogWindow::createControls(const DialogTemplate& dialogTemplate)
         if (!control)
             return false;
         QRect rect = dialogUnitsToPixels(units, item.x, item.y, item.cx, item.cy);
-        // A combo box's height in the template includes its dropped-down list.
-        if (dynamic_cast<ComboBox*>(control))
-            rect.setHeight(control->widget()->sizeHint().height());
+        if (const auto* combo = dynamic_cast<ComboBox*>(control))
+            rect.setHeight(combo->closedHeight());
         control->widget()->setGeometry(rect);
     }
     nameFieldsByTheirLabels(children());

@@ -52,9 +52,13 @@ QString Edit::text() const
     return lineEdit()->text();
 }
 
+// A text the program sets shows from its first character with the caret before it, as
+// WM_SETTEXT leaves a single-line edit; Qt would leave the caret at its end, scrolled there,
+// and a long value would lose its sign out of view. Typed text keeps the caret where it is.
 void Edit::setText(const QString& text)
 {
     lineEdit()->setText(text);
+    lineEdit()->setCursorPosition(0);
 }
 
 } // namespace wce

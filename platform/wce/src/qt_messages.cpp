@@ -54,9 +54,12 @@ bool isHarmless(const QString& text)
     return false;
 }
 
+// A line that came without a category goes on without one: an empty one would be printed
+// as a stray ": " before the text.
 void print(QtMsgType type, const QByteArray& category, const QString& text)
 {
-    const QMessageLogContext context(nullptr, 0, nullptr, category.constData());
+    const QMessageLogContext context(nullptr, 0, nullptr,
+                                     category.isNull() ? nullptr : category.constData());
     if (state().qtHandler)
         state().qtHandler(type, context, text);
     else

@@ -3,6 +3,7 @@
 
 #include "icon.h"
 #include "qt_messages.h"
+#include "standard_output.h"
 #include "system_font.h"
 #include "window.h"
 
@@ -78,12 +79,15 @@ void WceExit(int exitCode)
     // Qt 6.4's Wayland client can wait for ever in its teardown, joining its event thread
     // while that thread waits for a read that never comes, with the window still on the
     // screen. On Wayland the process ends without that teardown: what it wrote is flushed,
-    // and the compositor drops its windows with the connection.
+    // and the compositor drops its windows with the connection. quick_exit runs no
+    // destructors but does run what was registered with at_quick_exit, such as the I/O
+    // library's closing of its connections.
     if (QGuiApplication::platformName() == u"wayland") {
+        wce::finishStandardOutput();
         std::fflush(nullptr);
         if (!runtimeFolderMadeByQt().isEmpty())
             QDir().rmdir(runtimeFolderMadeByQt());
-        std::_Exit(exitCode);
+        std::quick_exit(exitCode);
     }
     WceShutdown();
     std::exit(exitCode);
