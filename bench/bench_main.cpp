@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -22,6 +23,12 @@ double median(std::vector<double> samples)
     std::sort(samples.begin(), samples.end());
     const size_t middle = samples.size() / 2;
     return samples.size() % 2 ? samples[middle] : (samples[middle - 1] + samples[middle]) / 2;
+}
+
+double quantile(std::vector<double> samples, double share)
+{
+    std::sort(samples.begin(), samples.end());
+    return samples[static_cast<size_t>(share * static_cast<double>(samples.size() - 1))];
 }
 
 double perCallUs(int calls, const std::function<void()>& call)
@@ -66,41 +73,83 @@ void startWindowCore(int& argc, char** argv)
     AfxWinInit(GetModuleHandleW(nullptr), nullptr, commandLine, SW_SHOW);
 }
 
-} // namespace
-
-int main(int, char** argv)
+void rtuFigures()
 {
-    std::printf("machine: %s, %u cores; medians of %d runs each, taken in turn\n",
-                cpuModel().c_str(), std::thread::hardware_concurrency(), bench::runs);
-    std::printf("%-34s %10s %10s %-8s %7s  %s\n", "figure", "morvane", "yardstick", "unit", "ratio",
-                "goal");
-    printRatio("start-up to first frame", "ms", bench::startUpMs(), "bare Qt dialog", "<= 1.10");
-    printRatio("peak memory, painted once", "KiB", bench::peakMemoryKb(), "bare Qt dialog",
-               "<= 1.10");
+    const bench::RtuFigures rtu = bench::rtuReadsMs();
+    printRatio("RTU Read AI, 115200 baud, wire time", "ms", rtu.fast,
+               "bare libmodbus, 3.5-char gap", "<= 1.10");
+    printRatio("RTU Read AI, 9600 baud, wire time", "ms", rtu.slow, "bare libmodbus, 3.5-char gap",
+               "<= 1.05");
+    const char* names[] = {"RTU failed read, 100 ms timeout", "RTU failed read, 500 ms timeout",
+                           "RTU failed read, 1500 ms timeout"};
+    for (std::size_t timeout = 0; timeout < rtu.failed.size(); ++timeout)
+        printRatio(names[timeout], "ms", rtu.failed[timeout], "bare libmodbus, same timeout",
+                   "<= 1.05");
+}
+
+void startUpFigures()
+{
+    printRatio("start-up to first frame (xcb)", "ms", bench::startUpMs(), "bare Qt dialog",
+               "<= 1.03");
+    printRatio("peak memory, painted once (xcb)", "KiB", bench::peakMemoryKb(), "bare Qt dialog",
+               "<= 1.02");
+}
+
+void openingFigures()
+{
     const bench::OpeningCost opening = bench::openCloseUs();
     std::printf("%-34s %10.2f %10s %-8s %7s  %s\n", "uart_Open + uart_Close, same file",
                 bench::median(opening.smallFileUs), "-", "us", "-", "< 2 us");
     std::printf("%-34s %10.2f %10s %-8s %7s  %s\n", "  the same, 100 KiB of comments",
                 bench::median(opening.largeFileUs), "-", "us", "-", "< 2 us");
+    printRatio("open after the file changed, 8 slots", "us", opening.changedFileUs,
+               "toml++ parse of the text", "-");
+}
+
+void modbusFigures()
+{
     const bench::ModbusFigures modbus = bench::modbusReadsUs();
     printRatio("Modbus Read AI", "us", modbus.readAi, "bare libmodbus, kept", "<= 1.05");
     printRatio("Modbus Read AI All", "us", modbus.readAll, "bare libmodbus, kept", "<= 1.05");
-    printRatio("Modbus Read AI per request", "us", modbus.againstMbpollRequest,
-               "mbpoll -l 10, per request", "<= 1.0");
-    printRatio("Modbus Read AI vs mbpoll run", "us", modbus.againstMbpollRun, "mbpoll process",
-               "-");
-    std::printf("  mbpoll sleeps 20 ms after it connects (seen with strace), so one mbpoll run "
-                "per read is no measure of its cost per request\n");
+    const char* names[] = {"Modbus TCP paced 10 ms, 1 channel",
+                           "Modbus TCP paced 10 ms, 8 channels",
+                           "Modbus TCP paced 10 ms, 32 channels"};
+    for (std::size_t size = 0; size < modbus.pacedAgainstMbpoll.size(); ++size)
+        printRatio(names[size], "us", modbus.pacedAgainstMbpoll[size], "mbpoll -l 10, per request",
+                   "<= 1.0");
+    printRatio("pacsdk watch --interval 10, 8 ch", "us", modbus.watchAgainstMbpoll,
+               "mbpoll -l 10, send to answer", "<= 1.0");
+    std::printf("  spread (quartiles): watch %.1f to %.1f us, mbpoll %.1f to %.1f us\n",
+                bench::quantile(modbus.watchAgainstMbpoll.ours, 0.25),
+                bench::quantile(modbus.watchAgainstMbpoll.ours, 0.75),
+                bench::quantile(modbus.watchAgainstMbpoll.bare, 0.25),
+                bench::quantile(modbus.watchAgainstMbpoll.bare, 0.75));
     std::printf("requests per read at the server: Read AI %.2f, Read AI All %.2f (goal 1); "
                 "connections for all of the library's reads: %ld\n",
                 modbus.requestsPerReadAi, modbus.requestsPerReadAll, modbus.libraryConnections);
+}
+
+void iioFigures()
+{
     const bench::IioFigures iio = bench::iioReadsUs();
     printRatio("IIO Read AI, open-read-close", "us", iio.command, "bare libiio, kept", "<= 1.05");
     printRatio("IIO Read AI vs context per read", "us", iio.againstContextPerRead,
                "bare libiio, made", "-");
-    printRatio("IIO Read AI vs iio_attr", "us", iio.againstIioAttr, "iio_attr process", "-");
+    printRatio("IIO one read in a fresh process", "us", iio.againstIioAttr, "one iio_attr run",
+               "<= 1.0");
+    std::fflush(stdout);
+    const std::string local = std::string(IN_PRIVATE_SYSFS " " IIO_FAKE_TREE " adc -- ") +
+                              IIO_LOCAL_BENCH + " 2> /dev/null";
+    if (std::system(local.c_str()) != 0)
+        std::printf("local IIO: the private namespace or its reads failed\n");
+}
+
+char** programArguments = nullptr;
+
+void clickFigures()
+{
     int displayArgc = 1;
-    startWindowCore(displayArgc, argv);
+    startWindowCore(displayArgc, programArguments);
     const bench::ClickCost click = bench::readAiClickUs();
     WceShutdown();
     const double clickUs = bench::median(click.clickUs);
@@ -110,5 +159,37 @@ int main(int, char** argv)
     std::printf("  of which the library's open, read and close: %.1f us; the dialog's share "
                 "(framework, window core, Qt): %.1f us\n",
                 libraryUs, clickUs - libraryUs);
+}
+
+struct Group {
+    const char* name;
+    void (*run)();
+};
+
+// The click runs last: it starts the window core in this process.
+const Group groups[] = {
+    {"startup", startUpFigures}, {"opening", openingFigures}, {"modbus", modbusFigures},
+    {"rtu", rtuFigures},         {"iio", iioFigures},         {"click", clickFigures},
+};
+
+} // namespace
+
+// With names of groups as arguments, only those run; the machine is shared, and a group run
+// alone can be repeated where its figures wandered.
+int main(int argc, char** argv)
+{
+    programArguments = argv;
+    std::printf("machine: %s, %u cores, shared, so every figure is noisy; medians of %d "
+                "rounds each, the two sides taking turns at going first\n",
+                cpuModel().c_str(), std::thread::hardware_concurrency(), bench::runs);
+    std::printf("%-34s %10s %10s %-8s %7s  %s\n", "figure", "morvane", "yardstick", "unit", "ratio",
+                "goal");
+    for (const Group& group : groups) {
+        const bool asked = argc == 1 || std::any_of(argv + 1, argv + argc, [&](const char* name) {
+                               return std::string(name) == group.name;
+                           });
+        if (asked)
+            group.run();
+    }
     return 0;
 }

@@ -1,6 +1,8 @@
-// The measurements that need a process of their own: start-up and peak memory.
+// The measurements that need a process of their own: start-up and peak memory, both sides on
+// the same X screen (Xvfb, Qt's xcb platform), as a desktop runs them.
 #include "measurements.h"
 
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
@@ -29,15 +31,65 @@ struct Finished {
     long maxRssKb = 0;
 };
 
-// Runs a program offscreen with the extra environment and collects its output and peak
-// memory.
+// An Xvfb of the bench's own, on the display number it picks itself.
+class XvfbScreen
+{
+public:
+    XvfbScreen()
+    {
+        int number[2];
+        if (pipe(number) != 0)
+            throw std::runtime_error("no pipe");
+        const std::string fd = std::to_string(number[1]);
+        const char* args[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen", "0",
+                              "1280x1024x24", "-nolisten",  "tcp",      nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, number[0]);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        if (posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, const_cast<char**>(args), environ) != 0)
+            throw std::runtime_error("cannot start Xvfb");
+        posix_spawn_file_actions_destroy(&actions);
+        close(number[1]);
+        char text[16] = {};
+        const ssize_t got = read(number[0], text, sizeof text - 1);
+        close(number[0]);
+        if (got <= 0)
+            throw std::runtime_error("Xvfb gave no display");
+        m_display = ":" + std::to_string(std::stoi(text));
+    }
+    ~XvfbScreen()
+    {
+        kill(m_pid, SIGTERM);
+        waitpid(m_pid, nullptr, 0);
+    }
+    XvfbScreen(const XvfbScreen&) = delete;
+    XvfbScreen& operator=(const XvfbScreen&) = delete;
+
+    const std::string& display() const { return m_display; }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_display;
+};
+
+const XvfbScreen& screen()
+{
+    static const XvfbScreen xvfb;
+    return xvfb;
+}
+
+// Runs a program on the bench's X screen with the extra environment and collects its output
+// and peak memory.
 Finished runChild(const std::vector<std::string>& argv, const std::vector<std::string>& extra)
 {
-    std::vector<std::string> environment = {"QT_QPA_PLATFORM=offscreen"};
+    std::vector<std::string> environment = {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + screen().display()};
     environment.insert(environment.end(), extra.begin(), extra.end());
     for (char** entry = environ; *entry; ++entry) {
-        if (std::string(*entry).rfind("QT_QPA_PLATFORM=", 0) != 0)
-            environment.emplace_back(*entry);
+        const std::string variable(*entry);
+        if (!variable.starts_with("QT_QPA_PLATFORM=") && !variable.starts_with("DISPLAY=") &&
+            !variable.starts_with("WAYLAND_DISPLAY="))
+            environment.push_back(variable);
     }
     std::vector<char*> args, envs;
     for (const std::string& arg : argv)
@@ -53,7 +105,7 @@ Finished runChild(const std::vector<std::string>& argv, const std::vector<std::s
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, output[0]);
-    // Qt's notes about the offscreen platform would bury the table.
+    // Qt's notes would bury the table.
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t child = 0;
     if (posix_spawn(&child, args[0], &actions, nullptr, args.data(), envs.data()) != 0)

@@ -1,7 +1,7 @@
 // Reads of an IIO channel served by iiod on loopback: the library as the program calls it, the
 // same libiio read made bare from this process on a kept context and on a context made for the
-// read, and iio_attr, one process per read as a script would run it. The device is the tests' fake
-// ADC, which iiod serves from a private /sys/bus.
+// read, and one read in a fresh process against one iio_attr run, process against process. The
+// device is the tests' fake ADC, which iiod serves from a private /sys/bus.
 #include "measurements.h"
 
 #include "PACSDK.h"
@@ -65,6 +65,13 @@ void bareCommand(const std::string& uri)
     iio_context_destroy(context);
 }
 
+// One process each, started alike through the shell.
+void oneReadProcess()
+{
+    if (std::system(ONE_READ " > /dev/null") != 0)
+        throw std::runtime_error("one read in a fresh process failed");
+}
+
 void iioAttrRead(const std::string& uri)
 {
     const std::string command = "iio_attr -u " + uri + " -c ads1115 voltage0 raw > /dev/null";
@@ -94,7 +101,7 @@ IioFigures measured(const std::string& uri)
                [&] { bareRead(context); });
         inTurn(run, figures.againstContextPerRead, readsPerRun, programCommand, readsPerRun,
                [&] { bareCommand(uri); });
-        inTurn(run, figures.againstIioAttr, readsPerRun, programCommand, iioAttrRunsPerRun,
+        inTurn(run, figures.againstIioAttr, iioAttrRunsPerRun, oneReadProcess, iioAttrRunsPerRun,
                [&] { iioAttrRead(uri); });
     }
     iio_context_destroy(context);

@@ -17,10 +17,12 @@ struct SideBySide {
 };
 
 double median(std::vector<double> samples);
+// The value below which that share of the samples lies, such as 0.25 for the first quartile.
+double quantile(std::vector<double> samples, double share);
 // Microseconds per call, over calls made one after the other.
 double perCallUs(int calls, const std::function<void()>& call);
 
-// Milliseconds from the start of the process to its first painted frame, offscreen.
+// Milliseconds from the start of the process to its first painted frame, on an X screen.
 SideBySide startUpMs();
 // Kilobytes of peak memory of the same work on both sides: the program as it ships and the
 // bare dialog, each started, painted once and ended.
@@ -31,6 +33,8 @@ SideBySide peakMemoryKb();
 struct OpeningCost {
     std::vector<double> smallFileUs;
     std::vector<double> largeFileUs;
+    // Eight slots, right after the file was replaced, against toml++ parsing its text alone.
+    SideBySide changedFileUs;
 };
 OpeningCost openCloseUs();
 
@@ -45,8 +49,11 @@ ClickCost readAiClickUs();
 struct ModbusFigures {
     SideBySide readAi;
     SideBySide readAll;
-    SideBySide againstMbpollRequest;
-    SideBySide againstMbpollRun;
+    // Per request, both polling every 10 ms: 1, 8 and 32 channels.
+    std::vector<SideBySide> pacedAgainstMbpoll;
+    // pacsdk watch --interval 10 against mbpoll -l 10, 8 channels, both timed alike per request
+    // from its send to its answer's last receive.
+    SideBySide watchAgainstMbpoll;
     double requestsPerReadAi = 0;
     double requestsPerReadAll = 0;
     long libraryConnections = 0;
@@ -54,14 +61,23 @@ struct ModbusFigures {
 // Microseconds per read against a libmodbus-based server on loopback.
 ModbusFigures modbusReadsUs();
 
+struct RtuFigures {
+    SideBySide fast;                // 115,200 baud, ms per read
+    SideBySide slow;                // 9,600 baud
+    std::vector<SideBySide> failed; // a silent device, timeouts of 100, 500 and 1,500 ms
+};
+inline constexpr int failedRounds = 5;
+// Reads over pseudo-terminals that take the wire time of their baud rate, 8N1.
+RtuFigures rtuReadsMs();
+
 struct IioFigures {
     SideBySide command;
     SideBySide againstContextPerRead;
     SideBySide againstIioAttr;
 };
 // Microseconds per Read AI against iiod on loopback, each command opening, reading and
-// closing: against a bare read on a kept context, against a bare context made for each read,
-// and against one iio_attr run.
+// closing: against a bare read on a kept context and against a bare context made for each
+// read; and one read in a fresh process against one iio_attr run.
 IioFigures iioReadsUs();
 
 } // namespace bench

@@ -24,8 +24,12 @@ namespace
 {
 
 constexpr int readsPerRun = 2000;
-constexpr int mbpollRunsPerRun = 5;
 constexpr int channels = 8;
+// Both sides poll every 10 ms, as `mbpoll -l 10` does.
+constexpr auto pollEvery = std::chrono::milliseconds(10);
+constexpr int pacedReadsPerRound = 100;
+constexpr int pacedRounds = 5;
+constexpr int pacedChannels[] = {1, 8, 32};
 
 // As each command of the program does: open, one read, close.
 void programReadAi()
@@ -78,21 +82,15 @@ private:
     modbus_t* m_context;
 };
 
-std::string mbpollCommand(int port, const std::string& options)
+std::string mbpollCommand(int port, int floats, const std::string& options)
 {
-    return "mbpoll -m tcp -a 1 -t 3:float -0 -r 0 -c 1 " + options + " -p " + std::to_string(port) +
-           " 127.0.0.1 > /dev/null";
-}
-
-void mbpollRun(int port)
-{
-    if (std::system(mbpollCommand(port, "-1").c_str()) != 0)
-        throw std::runtime_error("mbpoll failed");
+    return "mbpoll -m tcp -a 1 -t 3:float -0 -r 0 -c " + std::to_string(floats) + " " + options +
+           " -p " + std::to_string(port) + " 127.0.0.1 > /dev/null";
 }
 
 // mbpoll polling every 10 ms on its one connection, with the timing shim preloaded: the
 // microseconds of each of its requests, its sleeps left out.
-std::vector<double> mbpollRequestsUs(int port)
+std::vector<double> mbpollRequestsUs(int port, int floats)
 {
     char path[] = "/tmp/mbpoll-timing-XXXXXX";
     const int file = mkstemp(path);
@@ -100,8 +98,8 @@ std::vector<double> mbpollRequestsUs(int port)
         throw std::runtime_error("no file for mbpoll's timings");
     close(file);
     const std::string command = "MBPOLL_TIMING_FILE=" + std::string(path) +
-                                " LD_PRELOAD=" MBPOLL_TIMING_SHIM " timeout -s INT 3 " +
-                                mbpollCommand(port, "-l 10");
+                                " LD_PRELOAD=" MBPOLL_TIMING_SHIM " timeout -s INT 1.2 " +
+                                mbpollCommand(port, floats, "-l 10");
     [[maybe_unused]] const int ended = std::system(command.c_str());
     std::vector<double> timings;
     std::ifstream text(path);
@@ -113,6 +111,34 @@ std::vector<double> mbpollRequestsUs(int port)
     // Its first request pays for the connection's start.
     timings.erase(timings.begin());
     return timings;
+}
+
+// A client polling every 10 ms with the request timing shim preloaded: the microseconds of each
+// request, from its send to its answer's last receive, the first one (which connects) left out.
+std::vector<double> shimmedRequestsUs(const std::string& client)
+{
+    char path[] = "/tmp/request-timing-XXXXXX";
+    const int file = mkstemp(path);
+    if (file < 0)
+        throw std::runtime_error("no file for the request timings");
+    close(file);
+    const std::string command = "REQUEST_TIMING_FILE=" + std::string(path) +
+                                " LD_PRELOAD=" REQUEST_TIMING_SHIM " " + client;
+    [[maybe_unused]] const int ended = std::system(command.c_str());
+    std::vector<double> timings;
+    std::ifstream text(path);
+    for (double us = 0; text >> us;)
+        timings.push_back(us);
+    unlink(path);
+    if (timings.size() < 10)
+        throw std::runtime_error("too few requests to measure: " + client);
+    timings.erase(timings.begin());
+    return timings;
+}
+
+std::string watchCommand()
+{
+    return PACSDK_TOOL " watch 2 --interval 10 --count 100 > /dev/null 2>&1";
 }
 
 // Whichever goes first in a run may pay for what the other left behind, so the two take turns
@@ -135,16 +161,45 @@ double requestsPerRead(const FastModbusPeer& server, const std::function<void()>
     return static_cast<double>(server.requests() - before) / readsPerRun;
 }
 
+// Slot 0 of eight channels, and slots 1 to 3 of 1, 8 and 32 for the paced reads.
 std::string backplane(int port)
 {
-    return "[slot.0]\ntransport = \"tcp\"\nhost = \"127.0.0.1\"\nport = " + std::to_string(port) +
-           "\nunit = 1\nchannels = 8\nformat = \"float32_abcd\"\n";
+    std::string text;
+    const int counts[] = {channels, pacedChannels[0], pacedChannels[1], pacedChannels[2]};
+    for (int slot = 0; slot < 4; ++slot)
+        text += "[slot." + std::to_string(slot) + "]\ntransport = \"tcp\"\nhost = \"127.0.0.1\"\n" +
+                "port = " + std::to_string(port) +
+                "\nunit = 1\nchannels = " + std::to_string(counts[slot]) +
+                "\nformat = \"float32_abcd\"\n";
+    return text;
+}
+
+// The microseconds of each command, one every 10 ms, reading the slot's channels in one
+// request as mbpoll reads its floats; the sleeps left out.
+std::vector<double> pacedReadsUs(int16_t slot)
+{
+    std::vector<double> samples;
+    for (int made = 0; made < pacedReadsPerRound; ++made) {
+        std::this_thread::sleep_for(pollEvery);
+        float values[32] = {};
+        int32_t count = 0;
+        const auto started = std::chrono::steady_clock::now();
+        HANDLE port = uart_Open("");
+        const bool read = pac_ReadAIAllExt(port, slot, values, 32, &count);
+        uart_Close(port);
+        const std::chrono::duration<double, std::micro> took =
+            std::chrono::steady_clock::now() - started;
+        if (!read)
+            throw std::runtime_error("paced Read AI All failed");
+        samples.push_back(took.count());
+    }
+    return samples;
 }
 
 std::vector<uint16_t> floatRegisters()
 {
     std::vector<uint16_t> registers;
-    for (int channel = 0; channel < channels; ++channel) {
+    for (int channel = 0; channel < 32; ++channel) {
         const float value = 1.5f + static_cast<float>(channel);
         uint32_t bits = 0;
         std::memcpy(&bits, &value, sizeof bits);
@@ -173,12 +228,30 @@ ModbusFigures modbusReadsUs()
         measureInTurn(run, figures.readAll, programReadAll, [&] { bare.read(2 * channels); });
     }
     figures.libraryConnections = server.connections() - 1;
-    figures.againstMbpollRequest.bare = mbpollRequestsUs(port);
-    for (int run = 0; run < runs; ++run) {
-        figures.againstMbpollRequest.ours.push_back(perCallUs(readsPerRun, programReadAi));
-        figures.againstMbpollRun.ours.push_back(perCallUs(readsPerRun, programReadAi));
-        figures.againstMbpollRun.bare.push_back(
-            perCallUs(mbpollRunsPerRun, [port] { mbpollRun(port); }));
+    for (std::size_t size = 0; size < std::size(pacedChannels); ++size) {
+        SideBySide& figure = figures.pacedAgainstMbpoll.emplace_back();
+        const auto slot = static_cast<int16_t>(size + 1);
+        for (int round = 0; round < pacedRounds; ++round) {
+            const auto append = [](std::vector<double>& to, const std::vector<double>& samples) {
+                to.insert(to.end(), samples.begin(), samples.end());
+            };
+            if (round % 2 == 0)
+                append(figure.ours, pacedReadsUs(slot));
+            append(figure.bare, mbpollRequestsUs(port, pacedChannels[size]));
+            if (round % 2 == 1)
+                append(figure.ours, pacedReadsUs(slot));
+        }
+    }
+    const std::string mbpoll = "timeout -s INT 1.2 " + mbpollCommand(port, channels, "-l 10");
+    for (int round = 0; round < pacedRounds; ++round) {
+        const auto append = [](std::vector<double>& to, const std::vector<double>& samples) {
+            to.insert(to.end(), samples.begin(), samples.end());
+        };
+        if (round % 2 == 0)
+            append(figures.watchAgainstMbpoll.ours, shimmedRequestsUs(watchCommand()));
+        append(figures.watchAgainstMbpoll.bare, shimmedRequestsUs(mbpoll));
+        if (round % 2 == 1)
+            append(figures.watchAgainstMbpoll.ours, shimmedRequestsUs(watchCommand()));
     }
     return figures;
 }

@@ -1,0 +1,158 @@
+// Local IIO reads, run by the bench inside a private mount namespace with the tests' fake ADC
+// in /sys/bus: the library as the program calls it (open, one read, close) against the bare
+// reads of the attributes the same value is made of on a kept context, with the check of the
+// device's folder that a kept context needs, and one read in a fresh process against one
+// iio_attr run of the same attribute. Prints its rows of the bench's table.
+#include "PACSDK.h"
+#include "backplane_file.h"
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <iio.h>
+#include <stdexcept>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace
+{
+
+constexpr int rounds = 21;
+constexpr int readsPerRound = 2000;
+constexpr int processesPerRound = 5;
+
+double median(std::vector<double> samples)
+{
+    std::sort(samples.begin(), samples.end());
+    const std::size_t middle = samples.size() / 2;
+    return samples.size() % 2 ? samples[middle] : (samples[middle - 1] + samples[middle]) / 2;
+}
+
+double perCallUs(int calls, const std::function<void()>& call)
+{
+    const auto started = std::chrono::steady_clock::now();
+    for (int made = 0; made < calls; ++made)
+        call();
+    const std::chrono::duration<double, std::micro> took =
+        std::chrono::steady_clock::now() - started;
+    return took.count() / calls;
+}
+
+void programCommand()
+{
+    HANDLE port = uart_Open("");
+    float value = 0;
+    if (!pac_ReadAI(port, 0, 0, 4, &value))
+        throw std::runtime_error("local IIO Read AI failed");
+    uart_Close(port);
+}
+
+double attribute(const iio_channel* channel, const char* name)
+{
+    char text[64];
+    if (iio_channel_attr_read(channel, name, text, sizeof text) < 0)
+        throw std::runtime_error("bare attribute read failed");
+    return std::strtod(text, nullptr);
+}
+
+// The check a kept local context needs to be sure of its device: the device's folder, through
+// the link that names it, is the one seen when the context was made, with the same times.
+struct FolderStamp {
+    ino_t inode = 0;
+    timespec modified{};
+};
+
+FolderStamp stampOf(const char* folder)
+{
+    struct stat status {
+    };
+    if (stat(folder, &status) != 0)
+        throw std::runtime_error("no device folder");
+    return FolderStamp{status.st_ino, status.st_mtim};
+}
+
+const char* const deviceFolder = "/sys/bus/iio/devices/iio:device0";
+
+// The value as the kernel's IIO ABI makes it of voltage0's attributes, read one by one, after
+// the check of the kept context.
+void bareRead(iio_context* context, const FolderStamp& made)
+{
+    const FolderStamp now = stampOf(deviceFolder);
+    if (now.inode != made.inode || now.modified.tv_sec != made.modified.tv_sec ||
+        now.modified.tv_nsec != made.modified.tv_nsec)
+        throw std::runtime_error("the device changed");
+    const iio_device* device = iio_context_find_device(context, "ads1115");
+    const iio_channel* channel =
+        device == nullptr ? nullptr : iio_device_find_channel(device, "voltage0", false);
+    if (channel == nullptr)
+        throw std::runtime_error("no fake ADC");
+    [[maybe_unused]] const double value =
+        (attribute(channel, "raw") + attribute(channel, "offset")) * attribute(channel, "scale");
+}
+
+void run(const char* command)
+{
+    if (std::system(command) != 0)
+        throw std::runtime_error(std::string("failed: ") + command);
+}
+
+void print(const char* figure, const std::vector<double>& ours, const std::vector<double>& bare,
+           const char* goal, const char* against)
+{
+    const double o = median(ours);
+    const double b = median(bare);
+    std::printf("%-34s %10.1f %10.1f %-8s %7.3f  %s (%s)\n", figure, o, b, "us", o / b, goal,
+                against);
+}
+
+void measure()
+{
+    const BackplaneFile file("[slot.0]\ntransport = \"iio\"\ndevice = \"ads1115\"\nchannels = 4\n");
+    const FolderStamp made = stampOf(deviceFolder);
+    iio_context* context = iio_create_local_context();
+    if (context == nullptr)
+        throw std::runtime_error("no local context");
+    std::vector<double> ours, bare, oursProcess, bareProcess;
+    programCommand();
+    for (int round = 0; round < rounds; ++round) {
+        if (round % 2 == 0)
+            ours.push_back(perCallUs(readsPerRound, programCommand));
+        bare.push_back(perCallUs(readsPerRound, [&] { bareRead(context, made); }));
+        if (round % 2 == 1)
+            ours.push_back(perCallUs(readsPerRound, programCommand));
+    }
+    for (int round = 0; round < rounds; ++round) {
+        if (round % 2 == 0)
+            oursProcess.push_back(
+                perCallUs(processesPerRound, [] { run(ONE_READ " > /dev/null"); }));
+        bareProcess.push_back(perCallUs(
+            processesPerRound, [] { run("iio_attr -c ads1115 voltage0 raw > /dev/null"); }));
+        if (round % 2 == 1)
+            oursProcess.push_back(
+                perCallUs(processesPerRound, [] { run(ONE_READ " > /dev/null"); }));
+    }
+    iio_context_destroy(context);
+    print("IIO local Read AI, open-read-close", ours, bare, "<= 1.05",
+          "bare attribute reads, kept context");
+    print("IIO local, one read, fresh process", oursProcess, bareProcess, "<= 1.0",
+          "one iio_attr run");
+}
+
+} // namespace
+
+int main()
+{
+    // As in morvane, which ignores SIGPIPE from its start.
+    std::signal(SIGPIPE, SIG_IGN);
+    try {
+        measure();
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "bench_iio_local: %s\n", failure.what());
+        return 1;
+    }
+    return 0;
+}
