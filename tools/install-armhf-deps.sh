@@ -15,7 +15,7 @@ export DEBIAN_FRONTEND=noninteractive
 # resource compiler and the tools that make and inspect .deb files.
 host_packages="cmake make g++ pkg-config crossbuild-essential-armhf
     qt6-base-dev qt6-base-dev-tools libmodbus-dev libgtest-dev
-    libtomlplusplus-dev llvm dpkg-dev file qemu-user vncsnapshot lintian appstream
+    libtomlplusplus-dev libcli11-dev libexpected-dev llvm dpkg-dev file qemu-user vncsnapshot lintian appstream
     imagemagick iiod"
 # Target side: the armhf libraries the program and its tests link against,
 # and Qt's platform plugins (offscreen, linuxfb, vnc) for running them.

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds and tests the release preset with GCC and with clang, and the development preset with
 # clang (tools/bootstrap builds it with GCC), each in a build folder of its own: a warning from
-# either compiler in either build type fails the run.
-# usage: tools/run-compiler-builds.sh [CTEST_ARGS...]
+# either compiler in either build type fails the run. --gcc-only builds the release preset with
+# GCC alone, for a machine too small to repeat both builds with clang.
+# usage: tools/run-compiler-builds.sh [--gcc-only] [CTEST_ARGS...]
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,7 +16,14 @@ build() {
     (cd "$folder" && ctest --output-on-failure -j "$(nproc)" "${ctest_args[@]}")
 }
 
+with_clang=1
+if [ "${1:-}" = --gcc-only ]; then
+    with_clang=0
+    shift
+fi
 ctest_args=("$@")
 build release gcc g++
-build release clang-14 clang++-14
-build dev clang-14 clang++-14
+if [ "$with_clang" = 1 ]; then
+    build release clang-14 clang++-14
+    build dev clang-14 clang++-14
+fi

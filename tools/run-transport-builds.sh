@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds the development preset once without each transport of libPACSDK.so, each in a build
+# folder of its own, checks that the library no longer names that transport's library to load,
+# and runs the whole suite: the tests of the left-out transport are disabled, the others pass and
+# a file naming it is refused.
+# usage: tools/run-transport-builds.sh [CTEST_ARGS...]
+set -euo pipefail
+
+top=$(cd "$(dirname "$0")/.." && pwd)
+
+# without <option> <library's soname prefix>
+without() {
+    local folder=$top/build-without-$1
+    cmake -S "$top" --preset dev -B "$folder" -DBUILD_TESTING=ON -D"MORVANE_WITH_$1=OFF"
+    cmake --build "$folder"
+    if grep -qa "$2\.so\." "$folder/bin/libPACSDK.so"; then
+        echo "run-transport-builds: libPACSDK.so built without $1 still loads $2" >&2
+        exit 1
+    fi
+    (cd "$folder" && ctest --output-on-failure -j "$(nproc)" "${ctest_args[@]}")
+}
+
+ctest_args=("$@")
+without MODBUS libmodbus
+without IIO libiio
