@@ -76,11 +76,10 @@ std::vector<std::string> list_channels(const iio_device* device, AttributeReads 
     std::vector<std::string> readable;
     for (iio_channel* channel : input_channels(device)) {
         const std::string id = printable(iio_channel_get_id(channel));
-        std::string why;
         ChannelSource source;
-        const std::optional<double> value = iio_channel_value(channel, reads, why, &source);
+        const Result<double> value = iio_channel_value(channel, reads, nullptr, &source);
         if (!value) {
-            say("#   " + id + ": no value: " + printable(why));
+            say("#   " + id + ": no value: " + printable(value.error().text));
             continue;
         }
         say("#   " + id + ": " + double_text(*value) + source_text(source));
@@ -129,9 +128,8 @@ int run_iio(const std::string& uri)
                      printable(uri).c_str());
         return exit_usage;
     }
-    std::string why;
-    if (!libiio().loaded(why)) {
-        std::fprintf(stderr, "pacsdk: %s\n", printable(why).c_str());
+    if (const Result<>& loaded = libiio().loaded(); !loaded) {
+        std::fprintf(stderr, "pacsdk: %s\n", printable(loaded.error().text).c_str());
         return exit_failure;
     }
     IioContextCreation creation(uri, answer_timeout_ms);

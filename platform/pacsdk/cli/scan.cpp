@@ -56,10 +56,11 @@ std::string slot_table(const LinkSettings& link, int unit)
 
 int scan(const LinkSettings& settings, const UnitRange& units, std::chrono::milliseconds timeout)
 {
-    std::string why;
-    if (tcp_transport.library != nullptr && !tcp_transport.library().loaded(why)) {
-        std::fprintf(stderr, "pacsdk: %s\n", printable(why).c_str());
-        return exit_failure;
+    if (tcp_transport.library != nullptr) {
+        if (const Result<>& loaded = tcp_transport.library().loaded(); !loaded) {
+            std::fprintf(stderr, "pacsdk: %s\n", printable(loaded.error().text).c_str());
+            return exit_failure;
+        }
     }
     ModbusLink link(settings);
     const Deadline whole(std::chrono::duration_cast<std::chrono::milliseconds>(longest_scan));
@@ -84,16 +85,15 @@ int scan(const LinkSettings& settings, const UnitRange& units, std::chrono::mill
 
 int run_scan(const ScanOptions& options, Transport transport)
 {
-    std::string why;
-    const std::optional<LinkSettings> link =
+    const Result<LinkSettings> link =
         transport == Transport::tcp
-            ? tcp_target(options.address, why)
+            ? tcp_target(options.address)
             : rtu_target(options.address, options.baud,
-                         static_cast<char>(std::toupper(options.parity[0])), why);
-    const std::optional<UnitRange> units =
-        link ? unit_range(options.units, transport, why) : std::nullopt;
+                         static_cast<char>(std::toupper(options.parity[0])));
+    const Result<UnitRange> units =
+        link.and_then([&](const LinkSettings&) { return unit_range(options.units, transport); });
     if (!units) {
-        std::fprintf(stderr, "pacsdk: %s\n", printable(why).c_str());
+        std::fprintf(stderr, "pacsdk: %s\n", printable(units.error().text).c_str());
         return exit_usage;
     }
     return scan(*link, *units, std::chrono::milliseconds(options.timeout_ms));

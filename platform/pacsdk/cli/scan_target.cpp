@@ -22,7 +22,7 @@ std::optional<int> number_in(const std::string& text, int lowest, int highest)
 
 } // namespace
 
-std::optional<LinkSettings> tcp_target(const std::string& address, std::string& why)
+Result<LinkSettings> tcp_target(const std::string& address)
 {
     LinkSettings link;
     link.transport = Transport::tcp;
@@ -42,25 +42,21 @@ std::optional<LinkSettings> tcp_target(const std::string& address, std::string& 
         link.host = address;
     }
     const std::optional<int> number = port.empty() ? 502 : number_in(port, 1, 65535);
-    if (link.host.empty() || !number) {
-        why = address + ": not HOST, HOST:PORT or [IPV6]:PORT with a port of 1 to 65535";
-        return std::nullopt;
-    }
+    if (link.host.empty() || !number)
+        return failed(FailureKind::refused,
+                      address + ": not HOST, HOST:PORT or [IPV6]:PORT with a port of 1 to 65535");
     link.port = *number;
     return link;
 }
 
-std::optional<LinkSettings> rtu_target(const std::string& device, int baud, char parity,
-                                       std::string& why)
+Result<LinkSettings> rtu_target(const std::string& device, int baud, char parity)
 {
     const int line = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     const bool serial = line >= 0 && isatty(line) != 0;
     if (line >= 0)
         close(line);
-    if (!serial) {
-        why = device + ": not a serial line";
-        return std::nullopt;
-    }
+    if (!serial)
+        return failed(FailureKind::refused, device + ": not a serial line");
     LinkSettings link;
     link.transport = Transport::rtu;
     link.device = device;
@@ -69,7 +65,7 @@ std::optional<LinkSettings> rtu_target(const std::string& device, int baud, char
     return link;
 }
 
-std::optional<UnitRange> unit_range(const std::string& text, Transport transport, std::string& why)
+Result<UnitRange> unit_range(const std::string& text, Transport transport)
 {
     const int lowest = transport == Transport::tcp ? 0 : 1;
     const int highest = transport == Transport::tcp ? 255 : 247;
@@ -77,12 +73,11 @@ std::optional<UnitRange> unit_range(const std::string& text, Transport transport
     const std::optional<int> first = number_in(text.substr(0, dash), lowest, highest);
     const std::optional<int> last =
         dash == std::string::npos ? first : number_in(text.substr(dash + 1), lowest, highest);
-    if (!first || !last || *last < *first) {
-        why = "--units: " + text + " is not A-B or A with units " + std::to_string(lowest) +
-              " to " + std::to_string(highest) +
-              (transport == Transport::tcp ? " over TCP" : " on a serial line");
-        return std::nullopt;
-    }
+    if (!first || !last || *last < *first)
+        return failed(FailureKind::refused,
+                      "--units: " + text + " is not A-B or A with units " + std::to_string(lowest) +
+                          " to " + std::to_string(highest) +
+                          (transport == Transport::tcp ? " over TCP" : " on a serial line"));
     return UnitRange{*first, *last};
 }
 

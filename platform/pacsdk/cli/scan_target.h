@@ -2,9 +2,9 @@
 // units to try on it, each checked as the backplane file checks them.
 #pragma once
 
+#include "common/failure.h"
 #include "modbus/modbus_address.h"
 
-#include <optional>
 #include <string>
 
 namespace pacsdk::tool
@@ -15,14 +15,13 @@ struct UnitRange {
     int last = 247;
 };
 
-// "HOST", "HOST:PORT", "[IPV6]" or "[IPV6]:PORT"; the reason in why when it is none of those.
-std::optional<LinkSettings> tcp_target(const std::string& address, std::string& why);
+// "HOST", "HOST:PORT", "[IPV6]" or "[IPV6]:PORT"; refused when it is none of those.
+Result<LinkSettings> tcp_target(const std::string& address);
 
-// The reason in why when the device is not a serial line.
-std::optional<LinkSettings> rtu_target(const std::string& device, int baud, char parity,
-                                       std::string& why);
+// Refused when the device is not a serial line.
+Result<LinkSettings> rtu_target(const std::string& device, int baud, char parity);
 
 // "A-B" or "A", within 1 to 247 on a serial line and 0 to 255 over TCP.
-std::optional<UnitRange> unit_range(const std::string& text, Transport transport, std::string& why);
+Result<UnitRange> unit_range(const std::string& text, Transport transport);
 
 } // namespace pacsdk::tool

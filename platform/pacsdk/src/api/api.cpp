@@ -4,6 +4,7 @@
 #include "PACSDK.h"
 #include "api/library.h"
 #include "api/module_read.h"
+#include "common/failure.h"
 #include "common/read_failure.h"
 
 #include <algorithm>
@@ -14,27 +15,47 @@ namespace
 
 using namespace pacsdk;
 
+Result<const Module*> module_in(const Backplane* backplane, int16_t slot)
+{
+    if (backplane == nullptr)
+        return failed(FailureKind::not_found,
+                      "not a port that uart_Open gave out, or one already closed");
+    if (!backplane->refusal.empty())
+        return failed(FailureKind::refused,
+                      "backplane configuration refused (" + backplane->refusal + ")");
+    if (slot < 0 || slot >= slot_count)
+        return failed(FailureKind::not_found, "no such slot; slots are numbered " + slot_numbers());
+    if (const Module* module = backplane->module_in(slot))
+        return module;
+    return failed(FailureKind::not_found, "no module in this slot");
+}
+
 // The module that a read addresses, or null once the refusal has been reported.
 const Module* addressed_module(const Backplane* backplane, int16_t slot)
 {
-    std::string why;
-    const Module* module = nullptr;
-    if (backplane == nullptr)
-        why = "not a port that uart_Open gave out, or one already closed";
-    else if (!backplane->refusal.empty())
-        why = "backplane configuration refused (" + backplane->refusal + ")";
-    else if (slot < 0 || slot >= slot_count)
-        why = "no such slot; slots are numbered " + slot_numbers();
-    else if (module = backplane->module_in(slot); module == nullptr)
-        why = "no module in this slot";
-    if (!why.empty())
-        report_read_failure(slot, "", why);
-    return module;
+    const Result<const Module*> module = module_in(backplane, slot);
+    if (!module)
+        report_read_failure(slot, "", module.error().text);
+    return module.value_or(nullptr);
 }
 
-bool refused(int16_t slot, const Backplane& backplane, const Module& module, const std::string& why)
+Result<> one_value_fits(const Module& module, int16_t channel, int16_t total, const float* value)
 {
-    report_read_failure(slot, module.transport->where(backplane, module), why);
+    if (value == nullptr)
+        return failed(FailureKind::refused, "no place for the value (a null pointer)");
+    if (channel < 0 || channel >= module.channels)
+        return failed(FailureKind::not_found, "channel " + std::to_string(channel) +
+                                                  " is not on the module, which has " +
+                                                  std::to_string(module.channels) + " channels");
+    if (total != module.channels)
+        return failed(FailureKind::refused, "the module has " + std::to_string(module.channels) +
+                                                " channels, not " + std::to_string(total));
+    return {};
+}
+
+bool refused(int16_t slot, const Backplane& backplane, const Module& module, const Failure& failure)
+{
+    report_read_failure(slot, module.transport->where(backplane, module), failure.text);
     return false;
 }
 
@@ -44,16 +65,8 @@ bool read_one(HANDLE handle, int16_t slot, int16_t channel, int16_t total, float
     const Module* module = addressed_module(backplane.get(), slot);
     if (backplane == nullptr || module == nullptr)
         return false;
-    if (value == nullptr)
-        return refused(slot, *backplane, *module, "no place for the value (a null pointer)");
-    if (channel < 0 || channel >= module->channels)
-        return refused(slot, *backplane, *module,
-                       "channel " + std::to_string(channel) + " is not on the module, which has " +
-                           std::to_string(module->channels) + " channels");
-    if (total != module->channels)
-        return refused(slot, *backplane, *module,
-                       "the module has " + std::to_string(module->channels) + " channels, not " +
-                           std::to_string(total));
+    if (const Result<> fits = one_value_fits(*module, channel, total, value); !fits)
+        return refused(slot, *backplane, *module, fits.error());
     float read = 0.0f;
     if (!read_module(*backplane, *module, channel, 1, &read))
         return false;
@@ -68,7 +81,8 @@ bool read_all(HANDLE handle, int16_t slot, float* values, uint32_t capacity, int
     if (backplane == nullptr || module == nullptr)
         return false;
     if (count == nullptr || (values == nullptr && capacity > 0))
-        return refused(slot, *backplane, *module, "no place for the values (a null pointer)");
+        return refused(slot, *backplane, *module,
+                       {FailureKind::refused, "no place for the values (a null pointer)"});
     std::array<float, max_channels> read{};
     if (!read_module(*backplane, *module, 0, module->channels, read.data()))
         return false;

@@ -16,10 +16,12 @@ std::shared_ptr<const Backplane> backplane_for_reads()
 bool read_module(const Backplane& backplane, const Module& module, int first, int count,
                  float* values, std::vector<ChannelSource>* sources)
 {
-    std::string why;
-    if (module.transport->library != nullptr && !module.transport->library().loaded(why)) {
-        report_read_failure(module.slot, module.transport->where(backplane, module), why);
-        return false;
+    if (module.transport->library != nullptr) {
+        if (const Result<>& loaded = module.transport->library().loaded(); !loaded) {
+            report_read_failure(module.slot, module.transport->where(backplane, module),
+                                loaded.error().text);
+            return false;
+        }
     }
     if (sources != nullptr)
         sources->assign(static_cast<std::size_t>(count), ChannelSource{});

@@ -52,10 +52,8 @@ const TransportRow& read_transport(const SlotDraft& draft)
     }
     // Loaded now, when the file first names it; a library that cannot be loaded fails each
     // read of the slot with its reason, so the file itself stands.
-    if (transport->library != nullptr) {
-        std::string why_not_loaded;
-        transport->library().loaded(why_not_loaded);
-    }
+    if (transport->library != nullptr)
+        transport->library().loaded();
     return *transport;
 }
 

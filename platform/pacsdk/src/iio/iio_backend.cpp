@@ -18,77 +18,67 @@ namespace pacsdk
 namespace
 {
 
-// The channel a read stopped at and why, for its failure line.
-struct Stop {
-    std::size_t channel = 0;
-    std::string why;
-};
-
-bool read_channel(iio_device* device, const IioAddress& address, std::size_t channel, float* value,
-                  ChannelSource* source, std::string& why)
+// A value of the channel: over the network its requests are due by the read's deadline.
+Result<float> read_channel(iio_device* device, const IioAddress& address, std::size_t channel,
+                           const Deadline& deadline, ChannelSource* source)
 {
     PACSDK_INVARIANT(channel < address.channel_ids.size());
     const std::string& id = address.channel_ids[channel];
     iio_channel* found = iio_device_find_channel(device, id.c_str(), false);
-    if (found == nullptr) {
-        why = "no input channel " + id + " on the device";
-        return false;
-    }
-    const AttributeReads reads = address.context == "local:" ? AttributeReads::each_needed_alone
-                                                             : AttributeReads::all_in_one_request;
-    const std::optional<double> read = iio_channel_value(found, reads, why, source);
+    if (found == nullptr)
+        return failed(FailureKind::not_found, "no input channel " + id + " on the device");
+    const bool local = address.context == "local:";
+    const AttributeReads reads =
+        local ? AttributeReads::each_needed_alone : AttributeReads::all_in_one_request;
+    const Result<double> read =
+        iio_channel_value(found, reads, local ? nullptr : &deadline, source);
     if (!read)
-        return false;
+        return tl::unexpected(read.error());
     const double scaled = *read * address.scaling.scale + address.scaling.offset;
     // Only a value that a float holds may become one; the attributes are finite numbers, so a
     // value that is not went beyond a double on the way.
-    if (!std::isfinite(scaled) || std::abs(scaled) > std::numeric_limits<float>::max()) {
-        why = "the value " + std::to_string(scaled) + " is beyond the float range";
-        return false;
-    }
-    *value = static_cast<float>(scaled);
-    return true;
+    if (!std::isfinite(scaled) || std::abs(scaled) > std::numeric_limits<float>::max())
+        return failed(FailureKind::bad_answer,
+                      "the value " + std::to_string(scaled) + " is beyond the float range");
+    return static_cast<float>(scaled);
 }
 
-iio_device* device_in(IioContext& kept, const IioAddress& address, Stop& stop)
+Result<iio_device*> device_in(IioContext& kept, const IioAddress& address)
 {
     iio_device* device = iio_context_find_device(kept.context, address.device.c_str());
-    if (device == nullptr) {
-        stop.why = "no device " + address.device + " in the context";
-        return nullptr;
-    }
+    if (device == nullptr)
+        return failed(FailureKind::not_found, "no device " + address.device + " in the context");
     // A kept context must not read another device that took this one's number, nor miss an
     // attribute that came since: then a fresh context is made.
-    if (kept.folders && !kept.folders->unchanged(iio_device_get_id(device))) {
-        stop.why = "the device " + address.device + " changed since its context was made";
-        return nullptr;
-    }
+    if (kept.folders && !kept.folders->unchanged(iio_device_get_id(device)))
+        return failed(FailureKind::not_found,
+                      "the device " + address.device + " changed since its context was made");
     return device;
 }
 
-bool read_channels(IioContext& kept, const IioAddress& address, int first, int count,
-                   const Deadline& deadline, float* values, std::vector<ChannelSource>* sources,
-                   Stop& stop)
+// Reads the channels in turn; `stopped` is the one it stopped at, for the failure line.
+Result<> read_channels(IioContext& kept, const IioAddress& address, int first, int count,
+                       const Deadline& deadline, float* values, std::vector<ChannelSource>* sources,
+                       std::size_t& stopped)
 {
-    iio_device* device = device_in(kept, address, stop);
-    if (device == nullptr)
-        return false;
+    const Result<iio_device*> device = device_in(kept, address);
+    if (!device)
+        return tl::unexpected(device.error());
     const bool network = address.context.rfind("ip:", 0) == 0;
     for (int channel = first; channel < first + count; ++channel) {
-        stop.channel = static_cast<std::size_t>(channel);
-        if (network && !wait_at_most_what_is_left(kept, deadline, stop.why))
-            return false;
+        stopped = static_cast<std::size_t>(channel);
+        if (network) {
+            if (Result<> waits = wait_at_most_what_is_left(kept, deadline); !waits)
+                return waits;
+        }
         const auto index = static_cast<std::size_t>(channel - first);
         ChannelSource* source = sources != nullptr ? &(*sources)[index] : nullptr;
-        if (!read_channel(device, address, stop.channel, &values[index], source, stop.why)) {
-            // libiio tells an answer that iiod did not give within the context's timeout, which
-            // is what was left of the read's, as a broken pipe: that request timed out.
-            if (network && deadline.passed())
-                stop.why = deadline.expired_while("waiting for the answer");
-            return false;
-        }
+        const Result<float> value = read_channel(*device, address, stopped, deadline, source);
+        if (!value)
+            return tl::unexpected(value.error());
+        values[index] = *value;
     }
-    return true;
+    return {};
 }
 
 bool read_iio(KeptConnections* kept, const Backplane& backplane, const Module& module, int first,
@@ -97,19 +87,18 @@ bool read_iio(KeptConnections* kept, const Backplane& backplane, const Module& m
     const auto& address = std::get<IioAddress>(module.address);
     PACSDK_INVARIANT(first >= 0 && count >= 1 && first + count <= module.channels);
     const Deadline deadline(std::chrono::milliseconds(address.timeout_ms));
-    Stop stop{static_cast<std::size_t>(first), {}};
-    const auto reading = [&](IioContext& kept, std::string& why) {
-        const bool read =
-            read_channels(kept, address, first, count, deadline, values, sources, stop);
-        why = stop.why;
-        return read;
+    std::size_t stopped = static_cast<std::size_t>(first);
+    const auto reading = [&](IioContext& kept) {
+        return read_channels(kept, address, first, count, deadline, values, sources, stopped);
     };
-    std::string why;
-    if (read_in_context(static_cast<IioContexts&>(*kept), address.context, deadline, reading, why))
+    const Result<> read =
+        read_in_context(static_cast<IioContexts&>(*kept), address.context, deadline, reading);
+    if (read)
         return true;
-    report_read_failure(
-        module.slot,
-        module.transport->where(backplane, module) + " " + address.channel_ids[stop.channel], why);
+    report_read_failure(module.slot,
+                        module.transport->where(backplane, module) + " " +
+                            address.channel_ids[stopped],
+                        read.error().text);
     return false;
 }
 

@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace pacsdk
@@ -18,6 +20,7 @@ namespace
 // one that it did not bring is read.
 struct Attributes {
     AttributeReads reads = AttributeReads::all_in_one_request;
+    const Deadline* deadline = nullptr;
     std::optional<std::string> input, raw, offset, scale;
     // The first attribute that came with a NUL byte before its end: no number at all.
     const char* with_nul = nullptr;
@@ -73,6 +76,21 @@ std::string shown(std::string_view text)
     return "\"" + shown + (text.size() > 40 ? "...\"" : "\"");
 }
 
+// libiio tells an answer that iiod did not give within the context's timeout, which is what was
+// left of the read's, as a broken pipe: a request that fails once the deadline has passed
+// timed out.
+tl::unexpected<Failure> request_failed(const Attributes& got, const std::string& what, int error)
+{
+    if (got.deadline != nullptr && got.deadline->passed())
+        return timed_out(*got.deadline, "waiting for the answer");
+    return failed_with_errno(what, error);
+}
+
+tl::unexpected<Failure> holding_nul(const char* name)
+{
+    return failed(FailureKind::bad_answer, std::string("attribute ") + name + " holds a NUL byte");
+}
+
 // The kernel writes decimal numbers; from_chars would also take "nan" and "inf" for some.
 std::optional<double> number_in(std::string_view text)
 {
@@ -89,37 +107,30 @@ std::optional<double> number_in(std::string_view text)
 // for it alone brings the reason, and over the network only a failed read pays for that second
 // request.
 // Through sysfs the file is read as the kernel wrote it, so that a value cut short is seen.
-std::optional<std::string> read_alone(iio_channel* channel, const char* name, AttributeReads reads,
-                                      std::string& why)
+Result<std::string> read_alone(iio_channel* channel, const char* name, const Attributes& got)
 {
-    if (reads == AttributeReads::each_needed_alone)
-        return sysfs_attribute(channel, name, why);
+    if (got.reads == AttributeReads::each_needed_alone)
+        return sysfs_attribute(channel, name);
     std::array<char, 256> text{};
-    const ssize_t got = iio_channel_attr_read(channel, name, text.data(), text.size());
-    if (got < 0) {
-        why = std::string("attribute ") + name +
-              " cannot be read: " + std::strerror(static_cast<int>(-got));
-        return std::nullopt;
-    }
-    if (holds_nul(text.data(), std::min(static_cast<std::size_t>(got), text.size()))) {
-        why = std::string("attribute ") + name + " holds a NUL byte";
-        return std::nullopt;
-    }
+    const ssize_t length = iio_channel_attr_read(channel, name, text.data(), text.size());
+    if (length < 0)
+        return request_failed(got, std::string("attribute ") + name + " cannot be read",
+                              static_cast<int>(-length));
+    if (holds_nul(text.data(), std::min(static_cast<std::size_t>(length), text.size())))
+        return holding_nul(name);
     return std::string(text.data(), strnlen(text.data(), text.size()));
 }
 
-std::optional<double> attribute_value(iio_channel* channel, const char* name,
-                                      const std::optional<std::string>& brought,
-                                      AttributeReads reads, std::string& why)
+Result<double> attribute_value(iio_channel* channel, const char* name,
+                               const std::optional<std::string>& brought, const Attributes& got)
 {
-    const std::optional<std::string> text =
-        brought ? brought : read_alone(channel, name, reads, why);
+    const Result<std::string> text = brought ? *brought : read_alone(channel, name, got);
     if (!text)
-        return std::nullopt;
-    const std::optional<double> number = number_in(*text);
-    if (!number)
-        why = std::string("attribute ") + name + " is not a number: " + shown(*text);
-    return number;
+        return tl::unexpected(text.error());
+    if (const std::optional<double> number = number_in(*text))
+        return *number;
+    return failed(FailureKind::bad_answer,
+                  std::string("attribute ") + name + " is not a number: " + shown(*text));
 }
 
 bool has(iio_channel* channel, const char* name)
@@ -127,62 +138,58 @@ bool has(iio_channel* channel, const char* name)
     return iio_channel_find_attr(channel, name) != nullptr;
 }
 
-std::optional<double> value_or(iio_channel* channel, const char* name,
-                               const std::optional<std::string>& brought, AttributeReads reads,
-                               double absent, std::string& why)
+Result<double> value_or(iio_channel* channel, const char* name,
+                        const std::optional<std::string>& brought, const Attributes& got,
+                        double absent)
 {
-    return has(channel, name) ? attribute_value(channel, name, brought, reads, why) : absent;
+    return has(channel, name) ? attribute_value(channel, name, brought, got) : absent;
 }
 
-std::optional<double> raw_value(iio_channel* channel, const Attributes& got, std::string& why,
-                                ChannelSource& source)
+Result<double> raw_value(iio_channel* channel, const Attributes& got, ChannelSource& source)
 {
-    const std::optional<double> raw = attribute_value(channel, "raw", got.raw, got.reads, why);
+    Result<double> raw = attribute_value(channel, "raw", got.raw, got);
     if (!raw)
-        return std::nullopt;
-    const std::optional<double> offset =
-        value_or(channel, "offset", got.offset, got.reads, 0.0, why);
+        return raw;
+    Result<double> offset = value_or(channel, "offset", got.offset, got, 0.0);
     if (!offset)
-        return std::nullopt;
-    const std::optional<double> scale = value_or(channel, "scale", got.scale, got.reads, 1.0, why);
+        return offset;
+    Result<double> scale = value_or(channel, "scale", got.scale, got, 1.0);
     if (!scale)
-        return std::nullopt;
-    source.raw = raw;
-    source.offset = offset;
-    source.scale = scale;
+        return scale;
+    source.raw = *raw;
+    source.offset = *offset;
+    source.scale = *scale;
     return (*raw + *offset) * *scale;
 }
 
 } // namespace
 
-std::optional<double> iio_channel_value(iio_channel* channel, AttributeReads reads,
-                                        std::string& why, ChannelSource* source)
+Result<double> iio_channel_value(iio_channel* channel, AttributeReads reads,
+                                 const Deadline* deadline, ChannelSource* source)
 {
     ChannelSource unwanted;
     ChannelSource& made_of = source != nullptr ? *source : unwanted;
     // Those not brought here are read alone as the value needs them.
     Attributes got;
     got.reads = reads;
+    got.deadline = deadline;
     const int read = reads == AttributeReads::all_in_one_request
                          ? iio_channel_attr_read_all(channel, keep_attribute, &got)
                          : 0;
-    if (read < 0) {
-        why = std::string("the channel's attributes cannot be read: ") + std::strerror(-read);
-        return std::nullopt;
-    }
-    if (got.with_nul != nullptr) {
-        why = std::string("attribute ") + got.with_nul + " holds a NUL byte";
-        return std::nullopt;
-    }
+    if (read < 0)
+        return request_failed(got, "the channel's attributes cannot be read", -read);
+    if (got.with_nul != nullptr)
+        return holding_nul(got.with_nul);
     if (has(channel, "input")) {
-        made_of.input = attribute_value(channel, "input", got.input, got.reads, why);
-        return made_of.input;
+        Result<double> input = attribute_value(channel, "input", got.input, got);
+        if (input)
+            made_of.input = *input;
+        return input;
     }
-    if (!has(channel, "raw")) {
-        why = "the channel has neither an input nor a raw attribute";
-        return std::nullopt;
-    }
-    return raw_value(channel, got, why, made_of);
+    if (!has(channel, "raw"))
+        return failed(FailureKind::not_found,
+                      "the channel has neither an input nor a raw attribute");
+    return raw_value(channel, got, made_of);
 }
 
 } // namespace pacsdk

@@ -3,12 +3,11 @@
 // the channel has none.
 #pragma once
 
+#include "common/deadline.h"
+#include "common/failure.h"
 #include "transport/channel_source.h"
 
 #include <iio.h>
-
-#include <optional>
-#include <string>
 
 namespace pacsdk
 {
@@ -18,10 +17,10 @@ namespace pacsdk
 // read.
 enum class AttributeReads { all_in_one_request, each_needed_alone };
 
-// nullopt with the cause in why when an attribute that the value needs cannot be read or is
-// not a number. The attributes the value was worked out from go into source when it is not
-// null.
-std::optional<double> iio_channel_value(iio_channel* channel, AttributeReads reads,
-                                        std::string& why, ChannelSource* source = nullptr);
+// Fails when an attribute that the value needs cannot be read or is not a number; over the
+// network, a request that fails once the deadline (when not null) has passed timed out. The
+// attributes the value was worked out from go into source when it is not null.
+Result<double> iio_channel_value(iio_channel* channel, AttributeReads reads,
+                                 const Deadline* deadline, ChannelSource* source = nullptr);
 
 } // namespace pacsdk

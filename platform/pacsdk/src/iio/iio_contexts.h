@@ -8,6 +8,7 @@
 // than what it describes: an iiod that has restarted, a device that has come since.
 #pragma once
 
+#include "common/failure.h"
 #include "iio/device_folders.h"
 #include "iio/iio_context_creation.h"
 #include "transport/connection_cache.h"
@@ -47,16 +48,16 @@ struct IioContextTraits {
 
 using IioContexts = ConnectionCache<IioContextTraits>;
 
-// Reads through the URI's context, false with the cause in why when it cannot be had before
-// the deadline or reading fails.
-using Reading = std::function<bool(IioContext& kept, std::string& why)>;
-bool read_in_context(IioContexts& contexts, const std::string& uri, const Deadline& deadline,
-                     const Reading& reading, std::string& why);
+// Reads through the URI's context; fails when it cannot be had before the deadline or reading
+// fails.
+using Reading = std::function<Result<>(IioContext& kept)>;
+Result<> read_in_context(IioContexts& contexts, const std::string& uri, const Deadline& deadline,
+                         const Reading& reading);
 
 // Before each request to iiod: its answer waits at least what is left of the read's deadline
 // and at most a tenth of the read's time longer. Changing the context's timeout costs one
 // exchange with iiod, so it is changed only when it is shorter than what is left or longer by
 // more than that tenth: a read that goes quickly changes it not at all.
-bool wait_at_most_what_is_left(IioContext& kept, const Deadline& deadline, std::string& why);
+Result<> wait_at_most_what_is_left(IioContext& kept, const Deadline& deadline);
 
 } // namespace pacsdk

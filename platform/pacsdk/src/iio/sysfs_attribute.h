@@ -4,17 +4,17 @@
 // from a whole one through it.
 #pragma once
 
+#include "common/failure.h"
+
 #include <iio.h>
 
-#include <optional>
 #include <string>
 
 namespace pacsdk
 {
 
-// The attribute's text without its newline; nullopt with the cause in why when the file cannot
-// be read or does not hold one whole line (no newline at its end, a NUL byte in it).
-std::optional<std::string> sysfs_attribute(iio_channel* channel, const char* name,
-                                           std::string& why);
+// The attribute's text without its newline; fails when the file cannot be read or does not
+// hold one whole line (no newline at its end, a NUL byte in it).
+Result<std::string> sysfs_attribute(iio_channel* channel, const char* name);
 
 } // namespace pacsdk

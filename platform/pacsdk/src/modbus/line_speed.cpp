@@ -5,7 +5,6 @@
 #include <asm/ioctls.h>
 #include <asm/termbits.h>
 #include <cerrno>
-#include <cstring>
 #include <sys/ioctl.h>
 
 namespace pacsdk
@@ -27,10 +26,10 @@ bool set_by_libmodbus(int line, int baud)
 
 } // namespace
 
-bool set_line_speed(int line, int baud, const std::string& device, std::string& why)
+Result<> set_line_speed(int line, int baud, const std::string& device)
 {
     if (set_by_libmodbus(line, baud))
-        return true;
+        return {};
     struct termios2 settings {
     };
     if (ioctl(line, TCGETS2, &settings) == 0) {
@@ -39,10 +38,10 @@ bool set_line_speed(int line, int baud, const std::string& device, std::string& 
         settings.c_ispeed = static_cast<speed_t>(baud);
         settings.c_ospeed = static_cast<speed_t>(baud);
         if (ioctl(line, TCSETS2, &settings) == 0)
-            return true;
+            return {};
     }
-    why = "cannot set " + std::to_string(baud) + " baud on " + device + ": " + std::strerror(errno);
-    return false;
+    const int error = errno;
+    return failed_with_errno("cannot set " + std::to_string(baud) + " baud on " + device, error);
 }
 
 } // namespace pacsdk

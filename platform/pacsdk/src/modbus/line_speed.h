@@ -3,12 +3,14 @@
 // then replaces with the rate asked for.
 #pragma once
 
+#include "common/failure.h"
+
 #include <string>
 
 namespace pacsdk
 {
 
-// False, with the line's own reason in why, when the line refuses the rate.
-bool set_line_speed(int line, int baud, const std::string& device, std::string& why);
+// Fails with the line's own reason when the line refuses the rate.
+Result<> set_line_speed(int line, int baud, const std::string& device);
 
 } // namespace pacsdk

@@ -27,16 +27,15 @@ uint16_t word_at(const uint8_t* bytes)
     return static_cast<uint16_t>(bytes[0] << 8 | bytes[1]);
 }
 
-std::vector<uint16_t> failed(std::string& why, std::string reason)
+tl::unexpected<Failure> bad_answer(std::string text)
 {
-    why = std::move(reason);
-    return {};
+    return failed(FailureKind::bad_answer, std::move(text));
 }
 
 // The MBAP header of a TCP answer: Modbus's protocol id, the request's transaction, and a
 // length field that counts what follows it as the answer's function and byte count frame it,
 // as a strict master wants.
-bool header_checked(const Answer& answer, std::string& why)
+Result<> header_checked(const Answer& answer)
 {
     const int protocol = word_at(answer.bytes + 2);
     const int transaction = word_at(answer.bytes);
@@ -52,9 +51,8 @@ bool header_checked(const Answer& answer, std::string& why)
         wrong = "answer whose length field counts " + std::to_string(length_field) +
                 " bytes where " + std::to_string(follows) + " follow";
     if (wrong.empty())
-        return true;
-    why = std::move(wrong);
-    return false;
+        return {};
+    return bad_answer(std::move(wrong));
 }
 
 } // namespace
@@ -68,6 +66,13 @@ std::string exception_text(int code)
     return "exception " + std::to_string(code);
 }
 
+tl::unexpected<Failure> exception_failure(int code)
+{
+    const bool no_unit_behind_gateway = code == 0x0A || code == 0x0B;
+    return failed(no_unit_behind_gateway ? FailureKind::not_found : FailureKind::refused,
+                  exception_text(code));
+}
+
 std::vector<uint8_t> request_pdu(const ReadRequest& request)
 {
     const auto high = [](int value) { return static_cast<uint8_t>(value >> 8); };
@@ -76,31 +81,32 @@ std::vector<uint8_t> request_pdu(const ReadRequest& request)
             low(request.first_register), high(request.registers), low(request.registers)};
 }
 
-std::vector<uint16_t> registers_of(const Answer& answer, const ReadRequest& request,
-                                   std::string& why)
+Result<std::vector<uint16_t>> registers_of(const Answer& answer, const ReadRequest& request)
 {
     const int pdu = answer.unit_offset + 1;
     if (answer.length < pdu)
-        return failed(why, "short answer of " + std::to_string(answer.length) + " bytes");
-    if (answer.transaction >= 0 && !header_checked(answer, why))
-        return {};
+        return bad_answer("short answer of " + std::to_string(answer.length) + " bytes");
+    if (answer.transaction >= 0) {
+        if (Result<> header = header_checked(answer); !header)
+            return tl::unexpected(std::move(header.error()));
+    }
     const int unit = answer.bytes[answer.unit_offset];
     if (unit != request.unit)
-        return failed(why, "unit " + std::to_string(unit) + " answered for unit " +
-                               std::to_string(request.unit));
+        return bad_answer("unit " + std::to_string(unit) + " answered for unit " +
+                          std::to_string(request.unit));
     if (answer.length < pdu + 2 + answer.trailer)
-        return failed(why, "short answer of " + std::to_string(answer.length) + " bytes");
+        return bad_answer("short answer of " + std::to_string(answer.length) + " bytes");
     const int function = answer.bytes[pdu];
     if (function == (request.function | 0x80))
-        return failed(why, exception_text(answer.bytes[pdu + 1]));
+        return exception_failure(answer.bytes[pdu + 1]);
     if (function != request.function)
-        return failed(why, "answer with function " + std::to_string(function) +
-                               " to a request with function " + std::to_string(request.function));
+        return bad_answer("answer with function " + std::to_string(function) +
+                          " to a request with function " + std::to_string(request.function));
     const int data_bytes = 2 * request.registers;
     if (answer.bytes[pdu + 1] != data_bytes ||
         answer.length != pdu + 2 + data_bytes + answer.trailer)
-        return failed(why, "answer with " + std::to_string(answer.bytes[pdu + 1]) +
-                               " data bytes to a request for " + std::to_string(data_bytes));
+        return bad_answer("answer with " + std::to_string(answer.bytes[pdu + 1]) +
+                          " data bytes to a request for " + std::to_string(data_bytes));
     std::vector<uint16_t> registers(static_cast<std::size_t>(request.registers));
     for (std::size_t index = 0; index < registers.size(); ++index)
         registers[index] = word_at(&answer.bytes[pdu + 2 + 2 * index]);
@@ -113,8 +119,7 @@ bool answer_in_step(const Answer& answer, const ReadRequest& request)
     if (answer.length < pdu + 1)
         return false;
     if (answer.transaction >= 0) {
-        std::string why;
-        if (!header_checked(answer, why))
+        if (!header_checked(answer))
             return false;
     } else if (answer.bytes[0] != request.unit) {
         // libmodbus stops reading at an RTU answer from another unit.

@@ -3,6 +3,8 @@
 // request, anything of what the answer says, so every field is checked here.
 #pragma once
 
+#include "common/failure.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,6 +22,10 @@ struct ReadRequest {
 // "exception 2: illegal data address", as a failed read names an exception answer.
 std::string exception_text(int code);
 
+// An exception answer: the unit refused, or, for the two exceptions that a gateway gives for a
+// unit behind it that is not there (0x0A, 0x0B), the unit was not found.
+tl::unexpected<Failure> exception_failure(int code);
+
 // The request's PDU behind the unit: function, first register and count, high byte first.
 std::vector<uint8_t> request_pdu(const ReadRequest& request);
 
@@ -34,9 +40,8 @@ struct Answer {
     int transaction = -1;
 };
 
-// The registers, or an empty vector and the reason in why.
-std::vector<uint16_t> registers_of(const Answer& answer, const ReadRequest& request,
-                                   std::string& why);
+// The registers, or why not: an exception, or else an answer of the kind bad_answer.
+Result<std::vector<uint16_t>> registers_of(const Answer& answer, const ReadRequest& request);
 
 // Whether an answer that registers_of refused was still a whole answer to this request, read
 // to its end (an exception, another unit's answer to this transaction, a wrong byte count),

@@ -21,23 +21,25 @@ int function_for(RegisterKind kind)
 
 // A kept link that the peer closed while idle is connected afresh, once, within the same
 // deadline; any other failure fails the read, and closes the link unless a whole answer came.
-bool exchange(ModbusLink& link, const ReadRequest& request, const Deadline& deadline,
-              std::vector<uint16_t>& registers, std::string& why)
+Result<std::vector<uint16_t>> exchange(ModbusLink& link, const ReadRequest& request,
+                                       const Deadline& deadline)
 {
     bool may_reconnect = link.connected();
     for (;;) {
-        if (!link.connected() && !link.connect(deadline, why))
-            return false;
-        const ModbusLink::Outcome outcome = link.exchange(request, deadline, registers, why);
-        if (outcome == ModbusLink::Outcome::answered)
-            return true;
+        if (!link.connected()) {
+            if (Result<> connected = link.connect(deadline); !connected)
+                return tl::unexpected(std::move(connected.error()));
+        }
+        Answered<std::vector<uint16_t>> registers = link.exchange(request, deadline);
+        if (registers)
+            return std::move(*registers);
+        const Unanswered::Link left = registers.error().link;
         // A refused answer read to its end leaves the link in step, and a gateway that serves
         // one connection at a time would drop the next one.
-        if (outcome == ModbusLink::Outcome::refused_in_step)
-            return false;
-        link.after_failure(deadline.budget());
-        if (outcome != ModbusLink::Outcome::closed_before_answer || !may_reconnect)
-            return false;
+        if (left != Unanswered::Link::in_step)
+            link.after_failure(deadline.budget());
+        if (left != Unanswered::Link::closed_before_answer || !may_reconnect)
+            return tl::unexpected(std::move(registers.error().failure));
         may_reconnect = false;
     }
 }
@@ -49,17 +51,16 @@ const LinkSettings& link_of(const Backplane& backplane, const Module& module)
     return backplane.links[link];
 }
 
-bool registers_for(LinkPool& pool, const LinkSettings& settings, const ModbusAddress& address,
-                   const ReadRequest& request, std::vector<uint16_t>& registers, std::string& why)
+Result<std::vector<uint16_t>> registers_for(LinkPool& pool, const LinkSettings& settings,
+                                            const ModbusAddress& address,
+                                            const ReadRequest& request)
 {
     const Deadline taking(std::chrono::milliseconds(address.timeout_ms));
     std::optional<LinkLease> link = pool.take(settings, taking);
-    if (!link) {
-        why = taking.expired_while("waiting for another read on the same link");
-        return false;
-    }
+    if (!link)
+        return timed_out(taking, "waiting for another read on the same link");
     const Deadline deadline = taking.later_by((*link)->wait_out_failure());
-    return exchange(**link, request, deadline, registers, why);
+    return exchange(**link, request, deadline);
 }
 
 bool read_modbus(KeptConnections* kept, const Backplane& backplane, const Module& module, int first,
@@ -70,16 +71,16 @@ bool read_modbus(KeptConnections* kept, const Backplane& backplane, const Module
     const ReadRequest request{address.unit, function_for(address.registers),
                               address.first_register + first * width, count * width};
     PACSDK_INVARIANT(first >= 0 && count >= 1 && first + count <= module.channels);
-    std::vector<uint16_t> registers;
-    std::string why;
-    if (!registers_for(static_cast<LinkPool&>(*kept), link_of(backplane, module), address, request,
-                       registers, why)) {
-        report_read_failure(module.slot, module.transport->where(backplane, module), why);
+    const Result<std::vector<uint16_t>> registers =
+        registers_for(static_cast<LinkPool&>(*kept), link_of(backplane, module), address, request);
+    if (!registers) {
+        report_read_failure(module.slot, module.transport->where(backplane, module),
+                            registers.error().text);
         return false;
     }
-    PACSDK_INVARIANT(registers.size() == static_cast<std::size_t>(request.registers));
+    PACSDK_INVARIANT(registers->size() == static_cast<std::size_t>(request.registers));
     for (int channel = 0; channel < count; ++channel) {
-        const auto begin = registers.begin() + static_cast<std::ptrdiff_t>(channel) * width;
+        const auto begin = registers->begin() + static_cast<std::ptrdiff_t>(channel) * width;
         values[channel] = decode_value(address.format, &*begin, address.scaling);
         if (sources != nullptr)
             (*sources)[static_cast<std::size_t>(channel)].registers.assign(begin, begin + width);

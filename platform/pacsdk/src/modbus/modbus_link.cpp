@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <poll.h>
 #include <span>
 #include <sys/socket.h>
@@ -25,8 +24,7 @@ namespace
 constexpr int mbap_header = 7;
 constexpr int rtu_checksum = 2;
 
-bool send_all(int socket, const std::vector<uint8_t>& frame, const Deadline& deadline,
-              std::string& why)
+Result<> send_all(int socket, const std::vector<uint8_t>& frame, const Deadline& deadline)
 {
     std::size_t sent = 0;
     while (sent < frame.size()) {
@@ -37,13 +35,11 @@ bool send_all(int socket, const std::vector<uint8_t>& frame, const Deadline& dea
             continue;
         }
         pollfd writable{socket, POLLOUT, 0};
-        if (errno != EAGAIN || wait_for_events(writable, deadline.end()) != 1) {
-            why = errno == EAGAIN ? deadline.expired_while("sending the request")
-                                  : std::string("cannot send: ") + std::strerror(errno);
-            return false;
-        }
+        if (errno != EAGAIN || wait_for_events(writable, deadline.end()) != 1)
+            return errno == EAGAIN ? timed_out(deadline, "sending the request")
+                                   : failed_with_errno("cannot send", errno);
     }
-    return true;
+    return {};
 }
 
 // The MBAP header that libmodbus would write, but with a transaction id that the answer's
@@ -63,15 +59,20 @@ std::vector<uint8_t> tcp_frame(uint16_t transaction, const ReadRequest& request)
     return frame;
 }
 
-std::string receive_failure(const Deadline& deadline)
+tl::unexpected<Failure> receive_failure(const Deadline& deadline)
 {
     if (errno == ETIMEDOUT)
-        return deadline.expired_while("waiting for the rest of the answer");
+        return timed_out(deadline, "waiting for the rest of the answer");
     if (errno == ECONNRESET)
-        return "the connection was closed during the answer";
+        return failed(FailureKind::closed, "the connection was closed during the answer");
     if (errno == EMBBADCRC)
-        return "answer with a wrong checksum";
-    return std::string("broken answer: ") + modbus_strerror(errno);
+        return failed(FailureKind::bad_answer, "answer with a wrong checksum");
+    return failed(FailureKind::bad_answer, std::string("broken answer: ") + modbus_strerror(errno));
+}
+
+tl::unexpected<Unanswered> out_of_step(Failure failure)
+{
+    return unanswered(Unanswered::Link::out_of_step, std::move(failure));
 }
 
 } // namespace
@@ -86,110 +87,109 @@ ModbusLink::~ModbusLink()
     close();
 }
 
-bool ModbusLink::connect(const Deadline& deadline, std::string& why)
+Result<> ModbusLink::connect(const Deadline& deadline)
 {
     m_last_used = Deadline::Clock::now();
     if (m_settings.transport == Transport::rtu) {
-        m_context = open_serial_line(m_settings, why);
-        if (m_context != nullptr)
-            m_frame_gap = frame_gap(m_settings, adapter_latency(descriptor()));
-        return m_context != nullptr;
+        Result<modbus_t*> line = open_serial_line(m_settings);
+        if (!line)
+            return tl::unexpected(std::move(line.error()));
+        m_context = *line;
+        m_frame_gap = frame_gap(m_settings, adapter_latency(descriptor()));
+        return {};
     }
     const Result<int> connected = connect_tcp(m_settings.host, m_settings.port, deadline);
-    if (!connected) {
-        why = connected.error().text;
-        return false;
-    }
+    if (!connected)
+        return tl::unexpected(connected.error());
     const int socket = *connected;
     m_context = modbus_new_tcp(nullptr, m_settings.port);
     if (m_context == nullptr) {
+        const int error = errno;
         ::close(socket);
-        why = std::string("cannot set up libmodbus: ") + std::strerror(errno);
-        return false;
+        return failed_with_errno("cannot set up libmodbus", error);
     }
     modbus_set_socket(m_context, socket);
     m_sent_any = false;
     m_earlier_count = 0;
-    return true;
+    return {};
 }
 
-ModbusLink::Outcome ModbusLink::exchange(const ReadRequest& request, const Deadline& deadline,
-                                         std::vector<uint16_t>& registers, std::string& why)
+Answered<std::vector<uint16_t>> ModbusLink::exchange(const ReadRequest& request,
+                                                     const Deadline& deadline)
 {
     if (m_settings.transport == Transport::tcp)
-        return exchange_tcp(request, deadline, registers, why);
+        return exchange_tcp(request, deadline);
     // A serial line's frames are told apart by silence alone: an answer that comes again soon
     // after the first is kept from the next request by waiting for the gap between frames
     // since the last byte heard.
     m_last_heard = drain_until_quiet(descriptor(), m_last_heard, m_frame_gap, deadline.end());
     discard_serial_input(descriptor());
-    if (!send(request, deadline, why))
-        return Outcome::failed;
+    if (Result<> sent = send(request, deadline); !sent)
+        return out_of_step(std::move(sent.error()));
     std::array<uint8_t, MODBUS_MAX_ADU_LENGTH> answer{};
-    const int length = receive_rtu(answer.data(), deadline, why);
-    if (length < 0)
-        return Outcome::failed;
+    const Result<int> length = receive_rtu(answer.data(), deadline);
+    if (!length)
+        return out_of_step(length.error());
     m_last_heard = Deadline::Clock::now();
-    return checked(Answer{answer.data(), length, 0, rtu_checksum, -1}, request, registers, why);
+    return checked(Answer{answer.data(), *length, 0, rtu_checksum, -1}, request);
 }
 
 // Whatever came before the request and was not taken with an earlier answer is read with this
 // answer, as is whatever follows it; an answer to an earlier request that came again is
 // passed over.
-ModbusLink::Outcome ModbusLink::exchange_tcp(const ReadRequest& request, const Deadline& deadline,
-                                             std::vector<uint16_t>& registers, std::string& why)
+Answered<std::vector<uint16_t>> ModbusLink::exchange_tcp(const ReadRequest& request,
+                                                         const Deadline& deadline)
 {
-    if (!send(request, deadline, why))
-        return Outcome::closed_before_answer;
-    const TcpAnswer answer = receive_tcp_answer(
-        descriptor(), deadline,
-        [this](const uint8_t* frame) { return answers_earlier_request(frame, mbap_header); }, why);
-    if (answer.outcome == TcpAnswer::Outcome::closed_before_answer)
-        return Outcome::closed_before_answer;
-    if (answer.outcome == TcpAnswer::Outcome::failed)
-        return Outcome::failed;
-    return checked(Answer{answer.bytes.data(), answer.length, mbap_header - 1, 0, m_transaction},
-                   request, registers, why);
+    if (Result<> sent = send(request, deadline); !sent)
+        return unanswered(Unanswered::Link::closed_before_answer, std::move(sent.error()));
+    const Answered<TcpAnswer> answer =
+        receive_tcp_answer(descriptor(), deadline, [this](const uint8_t* frame) {
+            return answers_earlier_request(frame, mbap_header);
+        });
+    if (!answer)
+        return tl::unexpected(answer.error());
+    return checked(Answer{answer->bytes.data(), answer->length, mbap_header - 1, 0, m_transaction},
+                   request);
 }
 
-ModbusLink::Outcome ModbusLink::checked(const Answer& answer, const ReadRequest& request,
-                                        std::vector<uint16_t>& registers, std::string& why)
+Answered<std::vector<uint16_t>> ModbusLink::checked(const Answer& answer,
+                                                    const ReadRequest& request)
 {
     m_last_used = Deadline::Clock::now();
-    registers = registers_of(answer, request, why);
-    if (!registers.empty())
-        return Outcome::answered;
-    return answer_in_step(answer, request) ? Outcome::refused_in_step : Outcome::failed;
+    Result<std::vector<uint16_t>> registers = registers_of(answer, request);
+    if (registers)
+        return std::move(*registers);
+    const auto link =
+        answer_in_step(answer, request) ? Unanswered::Link::in_step : Unanswered::Link::out_of_step;
+    return unanswered(link, std::move(registers.error()));
 }
 
-bool ModbusLink::send(const ReadRequest& request, const Deadline& deadline, std::string& why)
+Result<> ModbusLink::send(const ReadRequest& request, const Deadline& deadline)
 {
     if (m_settings.transport == Transport::tcp)
-        return send_all(descriptor(), tcp_frame(next_transaction(), request), deadline, why);
+        return send_all(descriptor(), tcp_frame(next_transaction(), request), deadline);
     std::vector<uint8_t> raw = request_pdu(request);
     raw.insert(raw.begin(), static_cast<uint8_t>(request.unit));
     // libmodbus checks an RTU answer's checksum only when it comes from the unit it expects.
     modbus_set_slave(m_context, request.unit);
     m_unit = request.unit;
     if (modbus_send_raw_request(m_context, raw.data(), static_cast<int>(raw.size())) < 0) {
-        why = "cannot write to " + m_settings.device + ": " + modbus_strerror(errno);
+        std::string text = "cannot write to " + m_settings.device + ": " + modbus_strerror(errno);
         // A line that takes no request any more is opened afresh by the next read.
         close();
-        return false;
+        return failed(FailureKind::closed, std::move(text));
     }
-    return true;
+    return {};
 }
 
-// The length of the answer, -1 for a failure. libmodbus frames it and checks its checksum.
-int ModbusLink::receive_rtu(uint8_t* answer, const Deadline& deadline, std::string& why)
+// The length of the answer. libmodbus frames it and checks its checksum.
+Result<int> ModbusLink::receive_rtu(uint8_t* answer, const Deadline& deadline)
 {
     const timeval left = deadline.left_timeval();
     if ((left.tv_sec == 0 && left.tv_usec == 0) ||
         modbus_set_response_timeout(m_context, static_cast<uint32_t>(left.tv_sec),
-                                    static_cast<uint32_t>(left.tv_usec)) != 0) {
-        why = deadline.expired_while("waiting for the answer");
-        return -1;
-    }
+                                    static_cast<uint32_t>(left.tv_usec)) != 0)
+        return timed_out(deadline, "waiting for the answer");
     // With no byte timeout the whole answer must come within the response timeout.
     modbus_set_byte_timeout(m_context, 0, 0);
     // libmodbus does not say whether any byte came before a failure, so the first byte is
@@ -202,9 +202,8 @@ int ModbusLink::receive_rtu(uint8_t* answer, const Deadline& deadline, std::stri
         // byte is there for the check to name.
         return length == 0 ? 1 : length;
     const bool heard = answer[0] != unheard;
-    why = !heard && errno == ETIMEDOUT ? deadline.expired_while("waiting for the answer")
-                                       : receive_failure(deadline);
-    return -1;
+    return !heard && errno == ETIMEDOUT ? timed_out(deadline, "waiting for the answer")
+                                        : receive_failure(deadline);
 }
 
 // Never one of the connection's last transactions, nor the one after the last, which a peer

@@ -6,6 +6,7 @@
 #include "common/deadline.h"
 #include "modbus/modbus_address.h"
 #include "modbus/modbus_answer.h"
+#include "modbus/unanswered.h"
 
 #include <modbus.h>
 
@@ -19,17 +20,6 @@ namespace pacsdk
 class ModbusLink
 {
 public:
-    enum class Outcome {
-        answered,
-        // Found closed by the peer before any byte of the answer: repeating the request on a
-        // new connection is safe, since a read changes nothing at the device.
-        closed_before_answer,
-        // A whole answer came and was refused (an exception, too few registers, another
-        // unit): the link is still in step and stays.
-        refused_in_step,
-        failed,
-    };
-
     explicit ModbusLink(LinkSettings settings);
     ~ModbusLink();
     ModbusLink(const ModbusLink&) = delete;
@@ -39,11 +29,11 @@ public:
     bool connected() const { return m_context != nullptr; }
     Deadline::Clock::time_point last_used() const { return m_last_used; }
 
-    bool connect(const Deadline& deadline, std::string& why);
+    Result<> connect(const Deadline& deadline);
 
-    // Sends the request and takes its answer; the registers on success.
-    Outcome exchange(const ReadRequest& request, const Deadline& deadline,
-                     std::vector<uint16_t>& registers, std::string& why);
+    // Sends the request and takes its answer: the registers, or why not and what that leaves
+    // of the link.
+    Answered<std::vector<uint16_t>> exchange(const ReadRequest& request, const Deadline& deadline);
 
     // After a failure the link cannot be trusted to be in step. A TCP connection is closed; a
     // serial line stays open and remembers the failure and the failed read's timeout, within
@@ -57,12 +47,11 @@ public:
 
 private:
     int descriptor() const { return modbus_get_socket(m_context); }
-    bool send(const ReadRequest& request, const Deadline& deadline, std::string& why);
-    Outcome exchange_tcp(const ReadRequest& request, const Deadline& deadline,
-                         std::vector<uint16_t>& registers, std::string& why);
-    int receive_rtu(uint8_t* answer, const Deadline& deadline, std::string& why);
-    Outcome checked(const Answer& answer, const ReadRequest& request,
-                    std::vector<uint16_t>& registers, std::string& why);
+    Result<> send(const ReadRequest& request, const Deadline& deadline);
+    Answered<std::vector<uint16_t>> exchange_tcp(const ReadRequest& request,
+                                                 const Deadline& deadline);
+    Result<int> receive_rtu(uint8_t* answer, const Deadline& deadline);
+    Answered<std::vector<uint16_t>> checked(const Answer& answer, const ReadRequest& request);
 
     uint16_t next_transaction();
     bool answers_earlier_request(const uint8_t* answer, int length) const;

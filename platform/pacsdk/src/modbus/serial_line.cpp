@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -18,9 +17,10 @@ namespace pacsdk
 namespace
 {
 
-std::string failure(const LinkSettings& settings, const char* what)
+tl::unexpected<Failure> failure(const LinkSettings& settings, const char* what)
 {
-    return std::string(what) + " " + settings.device + ": " + std::strerror(errno);
+    const int error = errno;
+    return failed_with_errno(std::string(what) + " " + settings.device, error);
 }
 
 // libmodbus sets RTS without looking at the result, so whether the line has an RTS signal
@@ -31,55 +31,43 @@ bool has_rts(int line)
     return ioctl(line, TIOCMGET, &signals) == 0;
 }
 
-bool set_up_rs485(modbus_t* line, const LinkSettings& settings, std::string& why)
+Result<> set_up_rs485(modbus_t* line, const LinkSettings& settings)
 {
-    if (settings.rs485 && modbus_rtu_set_serial_mode(line, MODBUS_RTU_RS485) != 0) {
-        why = failure(settings, "cannot switch to RS-485 mode:");
-        return false;
-    }
+    if (settings.rs485 && modbus_rtu_set_serial_mode(line, MODBUS_RTU_RS485) != 0)
+        return failure(settings, "cannot switch to RS-485 mode:");
     if (settings.rts == RtsControl::none)
-        return true;
-    if (!has_rts(modbus_get_socket(line))) {
-        why = failure(settings, "cannot drive RTS of");
-        return false;
-    }
+        return {};
+    if (!has_rts(modbus_get_socket(line)))
+        return failure(settings, "cannot drive RTS of");
     const int mode = settings.rts == RtsControl::up ? MODBUS_RTU_RTS_UP : MODBUS_RTU_RTS_DOWN;
     if (modbus_rtu_set_rts(line, mode) != 0 ||
-        modbus_rtu_set_rts_delay(line, settings.rts_delay_us) != 0) {
-        why = failure(settings, "cannot drive RTS of");
-        return false;
-    }
-    return true;
+        modbus_rtu_set_rts_delay(line, settings.rts_delay_us) != 0)
+        return failure(settings, "cannot drive RTS of");
+    return {};
 }
 
-bool set_up(modbus_t* line, const LinkSettings& settings, std::string& why)
+Result<> set_up(modbus_t* line, const LinkSettings& settings)
 {
-    if (modbus_connect(line) != 0) {
-        why = failure(settings, "cannot open");
-        return false;
-    }
-    if (const Result<> usable = usable_with_select(modbus_get_socket(line)); !usable) {
-        why = usable.error().text;
-        return false;
-    }
-    return set_line_speed(modbus_get_socket(line), settings.baud, settings.device, why) &&
-           set_up_rs485(line, settings, why);
+    if (modbus_connect(line) != 0)
+        return failure(settings, "cannot open");
+    const int descriptor = modbus_get_socket(line);
+    return usable_with_select(descriptor)
+        .and_then([&] { return set_line_speed(descriptor, settings.baud, settings.device); })
+        .and_then([&] { return set_up_rs485(line, settings); });
 }
 
 } // namespace
 
-modbus_t* open_serial_line(const LinkSettings& settings, std::string& why)
+Result<modbus_t*> open_serial_line(const LinkSettings& settings)
 {
     modbus_t* line = modbus_new_rtu(settings.device.c_str(), settings.baud, settings.parity,
                                     settings.data_bits, settings.stop_bits);
-    if (line == nullptr) {
-        why = failure(settings, "cannot set up");
-        return nullptr;
-    }
-    if (!set_up(line, settings, why)) {
+    if (line == nullptr)
+        return failure(settings, "cannot set up");
+    if (Result<> set = set_up(line, settings); !set) {
         modbus_close(line);
         modbus_free(line);
-        return nullptr;
+        return tl::unexpected(std::move(set.error()));
     }
     discard_serial_input(modbus_get_socket(line));
     return line;

@@ -3,17 +3,17 @@
 #pragma once
 
 #include "backplane/backplane.h"
+#include "common/failure.h"
 
 #include <modbus.h>
 
 #include <chrono>
-#include <string>
 
 namespace pacsdk
 {
 
-// The opened line, set up as the settings ask; null with the reason in why.
-modbus_t* open_serial_line(const LinkSettings& settings, std::string& why);
+// The opened line, set up as the settings ask.
+Result<modbus_t*> open_serial_line(const LinkSettings& settings);
 
 // Drops whatever the line holds now.
 void discard_serial_input(int line);

@@ -30,17 +30,15 @@ int frame_length(const uint8_t* bytes, int have)
     return have < mbap_header + 2 ? 0 : mbap_header + 2 + bytes[mbap_header + 1];
 }
 
-TcpAnswer failed(std::string& why, std::string reason)
+tl::unexpected<Unanswered> out_of_step(tl::unexpected<Failure> failure)
 {
-    why = std::move(reason);
-    return TcpAnswer{};
+    return unanswered(Unanswered::Link::out_of_step, std::move(failure.value()));
 }
 
 } // namespace
 
-TcpAnswer receive_tcp_answer(int socket, const Deadline& deadline,
-                             const std::function<bool(const uint8_t* frame)>& passed_over,
-                             std::string& why)
+Answered<TcpAnswer> receive_tcp_answer(int socket, const Deadline& deadline,
+                                       const std::function<bool(const uint8_t* frame)>& passed_over)
 {
     // Room for a whole frame behind the start of another.
     std::array<uint8_t, std::size_t{2} * max_tcp_answer> input{};
@@ -49,7 +47,7 @@ TcpAnswer receive_tcp_answer(int socket, const Deadline& deadline,
         for (int length = frame_length(input.data(), have); length > 0 && have >= length;
              length = frame_length(input.data(), have)) {
             if (!passed_over(input.data())) {
-                TcpAnswer answer{TcpAnswer::Outcome::framed, {}, length};
+                TcpAnswer answer{{}, length};
                 std::copy_n(input.begin(), length, answer.bytes.begin());
                 return answer;
             }
@@ -61,11 +59,11 @@ TcpAnswer receive_tcp_answer(int socket, const Deadline& deadline,
             have == 0 ? "waiting for the answer" : "waiting for the rest of the answer";
         // A peer that never stops sending keeps the socket readable: the deadline ends the loop.
         if (deadline.passed())
-            return failed(why, deadline.expired_while(waiting));
+            return out_of_step(timed_out(deadline, waiting));
         pollfd readable{socket, POLLIN, 0};
         const int ready = wait_for_events(readable, deadline.end());
         if (ready == 0)
-            return failed(why, deadline.expired_while(waiting));
+            return out_of_step(timed_out(deadline, waiting));
         const ssize_t got = ready < 0 ? -1 : again_if_interrupted([&] {
             return recv(socket, input.data() + have, input.size() - static_cast<std::size_t>(have),
                         MSG_DONTWAIT);
@@ -77,12 +75,12 @@ TcpAnswer receive_tcp_answer(int socket, const Deadline& deadline,
         if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             continue;
         const bool closed = got == 0 || errno == ECONNRESET;
-        if (closed && have == 0) {
-            why = "the connection was closed before the answer";
-            return TcpAnswer{TcpAnswer::Outcome::closed_before_answer, {}, 0};
-        }
-        return failed(why, closed ? "the connection was closed during the answer"
-                                  : std::string("cannot receive: ") + std::strerror(errno));
+        if (closed && have == 0)
+            return unanswered(Unanswered::Link::closed_before_answer,
+                              {FailureKind::closed, "the connection was closed before the answer"});
+        return out_of_step(
+            closed ? failed(FailureKind::closed, "the connection was closed during the answer")
+                   : failed_with_errno("cannot receive", errno));
     }
 }
 

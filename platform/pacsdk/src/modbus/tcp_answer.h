@@ -6,11 +6,11 @@
 #pragma once
 
 #include "common/deadline.h"
+#include "modbus/unanswered.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <string>
 
 namespace pacsdk
 {
@@ -18,25 +18,19 @@ namespace pacsdk
 // The MBAP header and the longest PDU.
 inline constexpr int max_tcp_answer = 260;
 
+// A whole frame in bytes[0, length): its header, then what its function and byte count say
+// follows.
 struct TcpAnswer {
-    enum class Outcome {
-        // A whole frame is in bytes[0, length): its header, then what its function and byte
-        // count say follows.
-        framed,
-        // The peer closed the connection before any byte of the answer.
-        closed_before_answer,
-        // why says what; what is left on the connection has no known meaning.
-        failed,
-    };
-    Outcome outcome = Outcome::failed;
     std::array<uint8_t, max_tcp_answer> bytes{};
     int length = 0;
 };
 
 // Takes frames off the socket until one that `passed_over` (which sees each whole frame) does
-// not pass over, or the deadline. Whatever came after that frame is dropped.
-TcpAnswer receive_tcp_answer(int socket, const Deadline& deadline,
-                             const std::function<bool(const uint8_t* frame)>& passed_over,
-                             std::string& why);
+// not pass over, or the deadline. Whatever came after that frame is dropped. Without a frame,
+// the link is closed before the answer when the peer closed it before any byte, and out of step
+// otherwise.
+Answered<TcpAnswer>
+receive_tcp_answer(int socket, const Deadline& deadline,
+                   const std::function<bool(const uint8_t* frame)>& passed_over);
 
 } // namespace pacsdk

@@ -17,38 +17,59 @@ namespace pacsdk
 namespace
 {
 
-Result<> connected_in_time(int socket, const Deadline& deadline)
+// Why one address did not connect, and what it answered as the line of a name with several
+// addresses lists it: the system's own text for a refused connect, the whole failure otherwise.
+struct Unconnected {
+    Failure failure;
+    std::string answer;
+};
+
+template <class Value> using Connected = tl::expected<Value, Unconnected>;
+
+tl::unexpected<Unconnected> unconnected(tl::unexpected<Failure> failure)
+{
+    std::string answer = failure.value().text;
+    return tl::unexpected(Unconnected{std::move(failure.value()), std::move(answer)});
+}
+
+tl::unexpected<Unconnected> connect_refused(int error)
+{
+    return tl::unexpected(
+        Unconnected{failed_with_errno("cannot connect", error).value(), std::strerror(error)});
+}
+
+Connected<void> connected_in_time(int socket, const Deadline& deadline)
 {
     pollfd writable{socket, POLLOUT, 0};
     const int ready = wait_for_events(writable, deadline.end());
     if (ready == 0)
-        return timed_out(deadline, "connecting");
+        return unconnected(timed_out(deadline, "connecting"));
     int error = 0;
     socklen_t size = sizeof error;
     if (ready < 0 || getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &size) != 0)
         error = errno;
     if (error != 0)
-        return failed_with_errno("cannot connect", error);
+        return connect_refused(error);
     return {};
 }
 
-Result<> started_connect(int socket, const addrinfo& address, const Deadline& deadline)
+Connected<void> started_connect(int socket, const addrinfo& address, const Deadline& deadline)
 {
     if (Result<> usable = usable_with_select(socket); !usable)
-        return usable;
+        return unconnected(tl::unexpected(std::move(usable.error())));
     if (::connect(socket, address.ai_addr, address.ai_addrlen) != 0 && errno != EINPROGRESS)
-        return failed_with_errno("cannot connect", errno);
+        return connect_refused(errno);
     return connected_in_time(socket, deadline);
 }
 
-Result<int> connect_to(const addrinfo& address, const Deadline& deadline)
+Connected<int> connect_to(const addrinfo& address, const Deadline& deadline)
 {
     const int socket = ::socket(address.ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (socket < 0)
-        return failed_with_errno("no socket", errno);
-    if (Result<> connected = started_connect(socket, address, deadline); !connected) {
+        return unconnected(failed_with_errno("no socket", errno));
+    if (Connected<void> connected = started_connect(socket, address, deadline); !connected) {
         close(socket);
-        return tl::unexpected(connected.error());
+        return tl::unexpected(std::move(connected.error()));
     }
     // Requests are small and each waits for its answer: Nagle's delay would only add latency.
     const int on = 1;
@@ -89,14 +110,12 @@ Result<int> connect_tcp(const std::string& host, int port, const Deadline& deadl
     Failure last{FailureKind::not_found, ""};
     for (const addrinfo* address = addresses->get(); address != nullptr;
          address = address->ai_next) {
-        Result<int> socket = connect_to(*address, deadline);
+        Connected<int> socket = connect_to(*address, deadline);
         if (socket)
-            return socket;
-        last = std::move(socket.error());
-        const std::string prefix = "cannot connect: ";
-        const std::string& why = last.text;
-        const std::string answer = why.starts_with(prefix) ? why.substr(prefix.size()) : why;
-        tried += (tried.empty() ? "" : "; ") + address_text(*address) + ": " + answer;
+            return *socket;
+        tried +=
+            (tried.empty() ? "" : "; ") + address_text(*address) + ": " + socket.error().answer;
+        last = std::move(socket.error().failure);
         if (deadline.passed())
             break;
     }

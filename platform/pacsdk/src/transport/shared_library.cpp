@@ -5,29 +5,25 @@
 namespace pacsdk
 {
 
-bool SharedLibrary::loaded(std::string& why)
+const Result<>& SharedLibrary::loaded()
 {
-    std::call_once(m_once, [this] { load(); });
-    if (!m_loaded)
-        why = m_why;
+    std::call_once(m_once, [this] { m_loaded = load(); });
     return m_loaded;
 }
 
 // Kept loaded until the process ends: kept connections are closed through it at exit.
-void SharedLibrary::load()
+Result<> SharedLibrary::load()
 {
     void* handle = dlopen(m_soname, RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-        m_why = std::string("cannot load ") + dlerror();
-        return;
-    }
+    if (handle == nullptr)
+        return failed(FailureKind::not_found, std::string("cannot load ") + dlerror());
     std::string missing;
     if (!m_resolve(handle, missing)) {
-        m_why = std::string("cannot load ") + m_soname + ": it has no " + missing;
         dlclose(handle);
-        return;
+        return failed(FailureKind::not_found,
+                      std::string("cannot load ") + m_soname + ": it has no " + missing);
     }
-    m_loaded = true;
+    return {};
 }
 
 } // namespace pacsdk

@@ -4,6 +4,8 @@
 // same names (libmodbus_calls.cpp, libiio_calls.cpp), which the loading fills in.
 #pragma once
 
+#include "common/failure.h"
+
 #include <mutex>
 #include <string>
 
@@ -19,18 +21,17 @@ public:
 
     SharedLibrary(const char* soname, Resolve resolve) : m_soname(soname), m_resolve(resolve) {}
 
-    // Loads it the first time it is asked for; false, with why, when it cannot be loaded, then
-    // and every time after.
-    bool loaded(std::string& why);
+    // Loads it the first time it is asked for; fails when it cannot be loaded, then and every
+    // time after.
+    const Result<>& loaded();
 
 private:
-    void load();
+    Result<> load();
 
     const char* m_soname;
     Resolve m_resolve;
     std::once_flag m_once;
-    bool m_loaded = false;
-    std::string m_why;
+    Result<> m_loaded;
 };
 
 } // namespace pacsdk
