@@ -17,7 +17,8 @@ namespace
 
 using namespace test_units;
 
-// Every unit that answers with registers or with an exception.
+// Every unit that answers with registers or with an exception, except the one whose exception
+// says that a gateway has no such unit.
 std::set<int> answering_units(int first, int last)
 {
     std::set<int> units;

@@ -8,8 +8,9 @@ CONTENTS is FORMAT[@ADDRESS]:VALUE,VALUE,... to serve input registers (holding r
 ".holding") that hold the values encoded by FORMAT (float32_, int32_ or uint32_ with abcd, cdab,
 badc or dcba, int16, uint16) from ADDRESS (default 0) on, or one of the faults: stall (never
 answer), late (answer after a second), drop (close the connection), exception (answer with
-exception 4), garble (answer with a frame that is broken), short (answer with one register too
-few). Fault units hold 125 zero input registers. A table not given holds zeros.
+exception 4), gateway (answer with exception 11, as a gateway for a unit that is not behind
+it), garble (answer with a frame that is broken), short (answer with one register too few).
+Fault units hold 125 zero input registers. A table not given holds zeros.
 
 Once serving, it prints "ready PORT" for tcp, or "ready PATH" for rtu with the path of the
 serial device that the client opens (one end of a socat pseudo-terminal pair). A line "stats"
@@ -49,7 +50,7 @@ from pymodbus.transaction import ModbusRtuFramer  # noqa: E402
 # The struct codes of the 32-bit kinds, most significant byte first; the format's letters then
 # say where each byte goes on the wire.
 WORD_KINDS = {"float32": ">f", "int32": ">i", "uint32": ">I"}
-FAULTS = {"stall", "late", "drop", "exception", "garble", "short"}
+FAULTS = {"stall", "late", "drop", "exception", "gateway", "garble", "short"}
 LATE_SECONDS = 1.0
 
 
@@ -113,6 +114,8 @@ class FaultyHandler:
             self.transport.close()
         elif fault == "exception":
             self.reply(request, request.doException(ModbusExceptions.SlaveFailure))
+        elif fault == "gateway":
+            self.reply(request, request.doException(ModbusExceptions.GatewayNoResponse))
         elif fault in ("garble", "short"):
             self.reply_broken(request, fault)
 

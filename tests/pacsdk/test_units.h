@@ -124,6 +124,8 @@ inline const TestUnit garble{
     .unit = 24, .format = "float32_abcd", .fault = "garble", .fault_channels = 4};
 inline const TestUnit short_answer{
     .unit = 25, .format = "float32_abcd", .fault = "short", .fault_channels = 4};
+inline const TestUnit no_such_unit{
+    .unit = 27, .format = "float32_abcd", .fault = "gateway", .fault_channels = 4};
 inline const TestUnit beside_faults{
     .unit = 26, .format = "float32_abcd", .values = {0.5, 1.5, 2.5, 3.5}};
 
@@ -136,13 +138,35 @@ inline const TestUnit endurance_exception{
 
 // What the test server serves.
 inline const std::vector<const TestUnit*> served = {
-    &float32_abcd,   &float32_cdab,  &float32_badc,     &float32_dcba,
-    &int16,          &uint16,        &many_floats,      &int32_abcd,
-    &int32_cdab,     &int32_badc,    &int32_dcba,       &uint32_abcd,
-    &uint32_cdab,    &uint32_badc,   &uint32_dcba,      &input_floats,
-    &holding_floats, &input_raw,     &holding_raw,      &stall,
-    &late,           &drop,          &exception,        &garble,
-    &short_answer,   &beside_faults, &endurance_floats, &endurance_exception,
+    &float32_abcd,
+    &float32_cdab,
+    &float32_badc,
+    &float32_dcba,
+    &int16,
+    &uint16,
+    &many_floats,
+    &int32_abcd,
+    &int32_cdab,
+    &int32_badc,
+    &int32_dcba,
+    &uint32_abcd,
+    &uint32_cdab,
+    &uint32_badc,
+    &uint32_dcba,
+    &input_floats,
+    &holding_floats,
+    &input_raw,
+    &holding_raw,
+    &stall,
+    &late,
+    &drop,
+    &exception,
+    &garble,
+    &short_answer,
+    &no_such_unit,
+    &beside_faults,
+    &endurance_floats,
+    &endurance_exception,
 };
 
 } // namespace test_units
