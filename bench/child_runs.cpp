@@ -2,6 +2,7 @@
 // the same X screen (Xvfb, Qt's xcb platform), as a desktop runs them.
 #include "measurements.h"
 
+#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
@@ -9,6 +10,7 @@
 #include <spawn.h>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -126,11 +128,24 @@ Finished runChild(const std::vector<std::string>& argv, const std::vector<std::s
     return finished;
 }
 
+// The time a child gave for its first frame: one number on a line of its own.
+long long frameTimeNs(const char* program, const std::string& output)
+{
+    long long ns = 0;
+    const char* end = output.data() + output.size();
+    const auto [after, error] = std::from_chars(output.data(), end, ns);
+    if (error != std::errc() || after == output.data() || std::string_view(after, end) != "\n")
+        throw std::runtime_error(
+            std::string(program) +
+            " ended without giving the time of its first frame (its output: \"" + output + "\")");
+    return ns;
+}
+
 double firstFrameMs(const char* program)
 {
     const long long started = monotonicNs();
     const Finished run = runChild({program}, {"BENCH_FIRST_FRAME=1"});
-    return static_cast<double>(std::stoll(run.output) - started) / 1e6;
+    return static_cast<double>(frameTimeNs(program, run.output) - started) / 1e6;
 }
 
 } // namespace

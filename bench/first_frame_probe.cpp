@@ -23,8 +23,9 @@ protected:
         static_cast<QObject*>(watched)->event(event);
         timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
-        std::printf("%lld\n", now.tv_sec * 1000000000LL + now.tv_nsec);
-        std::fflush(stdout);
+        // Straight to the descriptor: the program's standard output may be a stream whose bytes a
+        // thread of its own writes later, which _exit would not wait for.
+        dprintf(STDOUT_FILENO, "%lld\n", now.tv_sec * 1000000000LL + now.tv_nsec);
         _exit(0);
     }
 };
