@@ -8,43 +8,18 @@
 #include <QByteArray>
 #include <QtGlobal>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <string>
 #include <thread>
 
-namespace bench
-{
-
-double median(std::vector<double> samples)
-{
-    std::sort(samples.begin(), samples.end());
-    const size_t middle = samples.size() / 2;
-    return samples.size() % 2 ? samples[middle] : (samples[middle - 1] + samples[middle]) / 2;
-}
-
-double quantile(std::vector<double> samples, double share)
-{
-    std::sort(samples.begin(), samples.end());
-    return samples[static_cast<size_t>(share * static_cast<double>(samples.size() - 1))];
-}
-
-double perCallUs(int calls, const std::function<void()>& call)
-{
-    const auto started = std::chrono::steady_clock::now();
-    for (int made = 0; made < calls; ++made)
-        call();
-    const std::chrono::duration<double, std::micro> took =
-        std::chrono::steady_clock::now() - started;
-    return took.count() / calls;
-}
-
-} // namespace bench
-
 namespace
 {
+
+using bench::printRatio;
+using bench::printSpread;
 
 std::string cpuModel()
 {
@@ -54,15 +29,6 @@ std::string cpuModel()
             return line.substr(line.find(':') + 2);
     }
     return "unknown";
-}
-
-void printRatio(const char* figure, const char* unit, const bench::SideBySide& sides,
-                const char* against, const char* goal)
-{
-    const double ours = bench::median(sides.ours);
-    const double bare = bench::median(sides.bare);
-    std::printf("%-34s %10.1f %10.1f %-8s %7.3f  %s (%s)\n", figure, ours, bare, unit, ours / bare,
-                goal, against);
 }
 
 void startWindowCore(int& argc, char** argv)
@@ -114,16 +80,14 @@ void modbusFigures()
     const char* names[] = {"Modbus TCP paced 10 ms, 1 channel",
                            "Modbus TCP paced 10 ms, 8 channels",
                            "Modbus TCP paced 10 ms, 32 channels"};
-    for (std::size_t size = 0; size < modbus.pacedAgainstMbpoll.size(); ++size)
+    for (std::size_t size = 0; size < modbus.pacedAgainstMbpoll.size(); ++size) {
         printRatio(names[size], "us", modbus.pacedAgainstMbpoll[size], "mbpoll -l 10, per request",
                    "<= 1.0");
+        printSpread(modbus.pacedAgainstMbpoll[size]);
+    }
     printRatio("pacsdk watch --interval 10, 8 ch", "us", modbus.watchAgainstMbpoll,
                "mbpoll -l 10, send to answer", "<= 1.0");
-    std::printf("  spread (quartiles): watch %.1f to %.1f us, mbpoll %.1f to %.1f us\n",
-                bench::quantile(modbus.watchAgainstMbpoll.ours, 0.25),
-                bench::quantile(modbus.watchAgainstMbpoll.ours, 0.75),
-                bench::quantile(modbus.watchAgainstMbpoll.bare, 0.25),
-                bench::quantile(modbus.watchAgainstMbpoll.bare, 0.75));
+    printSpread(modbus.watchAgainstMbpoll);
     std::printf("requests per read at the server: Read AI %.2f, Read AI All %.2f (goal 1); "
                 "connections for all of the library's reads: %ld\n",
                 modbus.requestsPerReadAi, modbus.requestsPerReadAll, modbus.libraryConnections);
@@ -133,10 +97,12 @@ void iioFigures()
 {
     const bench::IioFigures iio = bench::iioReadsUs();
     printRatio("IIO Read AI, open-read-close", "us", iio.command, "bare libiio, kept", "<= 1.05");
+    printSpread(iio.command);
     printRatio("IIO Read AI vs context per read", "us", iio.againstContextPerRead,
                "bare libiio, made", "-");
     printRatio("IIO one read in a fresh process", "us", iio.againstIioAttr, "one iio_attr run",
                "<= 1.0");
+    printSpread(iio.againstIioAttr);
     std::fflush(stdout);
     const std::string local = std::string(IN_PRIVATE_SYSFS " " IIO_FAKE_TREE " adc -- ") +
                               IIO_LOCAL_BENCH + " 2> /dev/null";
@@ -188,8 +154,15 @@ int main(int argc, char** argv)
         const bool asked = argc == 1 || std::any_of(argv + 1, argv + argc, [&](const char* name) {
                                return std::string(name) == group.name;
                            });
-        if (asked)
+        if (!asked)
+            continue;
+        try {
             group.run();
+        } catch (const std::exception& failure) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "bench: %s: %s\n", group.name, failure.what());
+            return 1;
+        }
     }
     return 0;
 }

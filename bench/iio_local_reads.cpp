@@ -3,11 +3,11 @@
 // reads of the attributes the same value is made of on a kept context, with the check of the
 // device's folder that a kept context needs, and one read in a fresh process against one
 // iio_attr run of the same attribute. Prints its rows of the bench's table.
+#include "measurements.h"
+
 #include "PACSDK.h"
 #include "backplane_file.h"
 
-#include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -16,31 +16,12 @@
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
-#include <vector>
 
 namespace
 {
 
-constexpr int rounds = 21;
 constexpr int readsPerRound = 2000;
 constexpr int processesPerRound = 5;
-
-double median(std::vector<double> samples)
-{
-    std::sort(samples.begin(), samples.end());
-    const std::size_t middle = samples.size() / 2;
-    return samples.size() % 2 ? samples[middle] : (samples[middle - 1] + samples[middle]) / 2;
-}
-
-double perCallUs(int calls, const std::function<void()>& call)
-{
-    const auto started = std::chrono::steady_clock::now();
-    for (int made = 0; made < calls; ++made)
-        call();
-    const std::chrono::duration<double, std::micro> took =
-        std::chrono::steady_clock::now() - started;
-    return took.count() / calls;
-}
 
 void programCommand()
 {
@@ -100,46 +81,30 @@ void run(const char* command)
         throw std::runtime_error(std::string("failed: ") + command);
 }
 
-void print(const char* figure, const std::vector<double>& ours, const std::vector<double>& bare,
-           const char* goal, const char* against)
-{
-    const double o = median(ours);
-    const double b = median(bare);
-    std::printf("%-34s %10.1f %10.1f %-8s %7.3f  %s (%s)\n", figure, o, b, "us", o / b, goal,
-                against);
-}
-
 void measure()
 {
     const BackplaneFile file("[slot.0]\ntransport = \"iio\"\ndevice = \"ads1115\"\nchannels = 4\n");
+    bench::letBackplaneFileSettle();
     const FolderStamp made = stampOf(deviceFolder);
     iio_context* context = iio_create_local_context();
     if (context == nullptr)
         throw std::runtime_error("no local context");
-    std::vector<double> ours, bare, oursProcess, bareProcess;
+    bench::SideBySide command, process;
     programCommand();
-    for (int round = 0; round < rounds; ++round) {
-        if (round % 2 == 0)
-            ours.push_back(perCallUs(readsPerRound, programCommand));
-        bare.push_back(perCallUs(readsPerRound, [&] { bareRead(context, made); }));
-        if (round % 2 == 1)
-            ours.push_back(perCallUs(readsPerRound, programCommand));
-    }
-    for (int round = 0; round < rounds; ++round) {
-        if (round % 2 == 0)
-            oursProcess.push_back(
-                perCallUs(processesPerRound, [] { run(ONE_READ " > /dev/null"); }));
-        bareProcess.push_back(perCallUs(
-            processesPerRound, [] { run("iio_attr -c ads1115 voltage0 raw > /dev/null"); }));
-        if (round % 2 == 1)
-            oursProcess.push_back(
-                perCallUs(processesPerRound, [] { run(ONE_READ " > /dev/null"); }));
-    }
+    for (int round = 0; round < bench::runs; ++round)
+        bench::inTurn(round, command, readsPerRound, programCommand,
+                      [&] { bareRead(context, made); });
+    for (int round = 0; round < bench::runs; ++round)
+        bench::inTurn(
+            round, process, processesPerRound, [] { run(ONE_READ " > /dev/null"); },
+            [] { run("iio_attr -c ads1115 voltage0 raw > /dev/null"); });
     iio_context_destroy(context);
-    print("IIO local Read AI, open-read-close", ours, bare, "<= 1.05",
-          "bare attribute reads, kept context");
-    print("IIO local, one read, fresh process", oursProcess, bareProcess, "<= 1.0",
-          "one iio_attr run");
+    bench::printRatio("IIO local Read AI, open-read-close", "us", command,
+                      "bare attribute reads, kept context", "<= 1.05");
+    bench::printSpread(command);
+    bench::printRatio("IIO local, one read, fresh process", "us", process, "one iio_attr run",
+                      "<= 1.0");
+    bench::printSpread(process);
 }
 
 } // namespace

@@ -79,29 +79,19 @@ void iioAttrRead(const std::string& uri)
         throw std::runtime_error("iio_attr failed");
 }
 
-void inTurn(int run, SideBySide& figure, int calls, const std::function<void()>& ours,
-            int bareCalls, const std::function<void()>& bare)
-{
-    if (run % 2 == 0)
-        figure.ours.push_back(perCallUs(calls, ours));
-    figure.bare.push_back(perCallUs(bareCalls, bare));
-    if (run % 2 == 1)
-        figure.ours.push_back(perCallUs(calls, ours));
-}
-
 IioFigures measured(const std::string& uri)
 {
     const BackplaneFile file(
         "[slot.0]\ntransport = \"iio\"\ncontext = \"" + uri +
         "\"\ndevice = \"ads1115\"\nchannels = 4\ntimeout_ms = " + std::to_string(timeoutMs) + "\n");
+    letBackplaneFileSettle();
     iio_context* context = bareContext(uri);
     IioFigures figures;
     for (int run = 0; run < runs; ++run) {
-        inTurn(run, figures.command, readsPerRun, programCommand, readsPerRun,
-               [&] { bareRead(context); });
-        inTurn(run, figures.againstContextPerRead, readsPerRun, programCommand, readsPerRun,
+        inTurn(run, figures.command, readsPerRun, programCommand, [&] { bareRead(context); });
+        inTurn(run, figures.againstContextPerRead, readsPerRun, programCommand,
                [&] { bareCommand(uri); });
-        inTurn(run, figures.againstIioAttr, iioAttrRunsPerRun, oneReadProcess, iioAttrRunsPerRun,
+        inTurn(run, figures.againstIioAttr, iioAttrRunsPerRun, oneReadProcess,
                [&] { iioAttrRead(uri); });
     }
     iio_context_destroy(context);

@@ -21,6 +21,17 @@ double median(std::vector<double> samples);
 double quantile(std::vector<double> samples, double share);
 // Microseconds per call, over calls made one after the other.
 double perCallUs(int calls, const std::function<void()>& call);
+// One round of calls on each side, measured per call. Whichever goes first in a round may pay
+// for what the other left behind, so the two take turns at going first.
+void inTurn(int round, SideBySide& figure, int calls, const std::function<void()>& ours,
+            const std::function<void()>& bare);
+// One row of the table: both medians, their ratio, the goal and the yardstick.
+void printRatio(const char* figure, const char* unit, const SideBySide& sides, const char* against,
+                const char* goal);
+// The quartiles of both sides, on a line under their row.
+void printSpread(const SideBySide& sides);
+// Waits until a backplane file just written is old enough to be read once, as a controller's.
+void letBackplaneFileSettle();
 
 // Milliseconds from the start of the process to its first painted frame, on an X screen.
 SideBySide startUpMs();

@@ -141,18 +141,6 @@ std::string watchCommand()
     return PACSDK_TOOL " watch 2 --interval 10 --count 100 > /dev/null 2>&1";
 }
 
-// Whichever goes first in a run may pay for what the other left behind, so the two take turns
-// at going first.
-void measureInTurn(int run, SideBySide& figure, const std::function<void()>& ours,
-                   const std::function<void()>& bare)
-{
-    if (run % 2 == 0)
-        figure.ours.push_back(perCallUs(readsPerRun, ours));
-    figure.bare.push_back(perCallUs(readsPerRun, bare));
-    if (run % 2 == 1)
-        figure.ours.push_back(perCallUs(readsPerRun, ours));
-}
-
 double requestsPerRead(const FastModbusPeer& server, const std::function<void()>& read)
 {
     const long before = server.requests();
@@ -216,16 +204,14 @@ ModbusFigures modbusReadsUs()
     const FastModbusPeer server(floatRegisters());
     const int port = server.port();
     const BackplaneFile file(backplane(port));
-    // As on a controller, the file has been in place for a while: the library reads a file
-    // again at each open while it is too new for the file system's clock to tell changes apart.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    letBackplaneFileSettle();
     ModbusFigures figures;
     figures.requestsPerReadAi = requestsPerRead(server, programReadAi);
     figures.requestsPerReadAll = requestsPerRead(server, programReadAll);
     BareConnection bare(port);
     for (int run = 0; run < runs; ++run) {
-        measureInTurn(run, figures.readAi, programReadAi, [&] { bare.read(2); });
-        measureInTurn(run, figures.readAll, programReadAll, [&] { bare.read(2 * channels); });
+        inTurn(run, figures.readAi, readsPerRun, programReadAi, [&] { bare.read(2); });
+        inTurn(run, figures.readAll, readsPerRun, programReadAll, [&] { bare.read(2 * channels); });
     }
     figures.libraryConnections = server.connections() - 1;
     for (std::size_t size = 0; size < std::size(pacedChannels); ++size) {
