@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QtGlobal>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -46,10 +47,10 @@ void rtuFigures()
                "bare libmodbus, 3.5-char gap", "<= 1.10");
     printRatio("RTU Read AI, 9600 baud, wire time", "ms", rtu.slow, "bare libmodbus, 3.5-char gap",
                "<= 1.05");
-    const char* names[] = {"RTU failed read, 100 ms timeout", "RTU failed read, 500 ms timeout",
-                           "RTU failed read, 1500 ms timeout"};
+    const std::array names = {"RTU failed read, 100 ms timeout", "RTU failed read, 500 ms timeout",
+                              "RTU failed read, 1500 ms timeout"};
     for (std::size_t timeout = 0; timeout < rtu.failed.size(); ++timeout)
-        printRatio(names[timeout], "ms", rtu.failed[timeout], "bare libmodbus, same timeout",
+        printRatio(names.at(timeout), "ms", rtu.failed[timeout], "bare libmodbus, same timeout",
                    "<= 1.05");
 }
 
@@ -77,12 +78,12 @@ void modbusFigures()
     const bench::ModbusFigures modbus = bench::modbusReadsUs();
     printRatio("Modbus Read AI", "us", modbus.readAi, "bare libmodbus, kept", "<= 1.05");
     printRatio("Modbus Read AI All", "us", modbus.readAll, "bare libmodbus, kept", "<= 1.05");
-    const char* names[] = {"Modbus TCP paced 10 ms, 1 channel",
-                           "Modbus TCP paced 10 ms, 8 channels",
-                           "Modbus TCP paced 10 ms, 32 channels"};
+    const std::array names = {"Modbus TCP paced 10 ms, 1 channel",
+                              "Modbus TCP paced 10 ms, 8 channels",
+                              "Modbus TCP paced 10 ms, 32 channels"};
     for (std::size_t size = 0; size < modbus.pacedAgainstMbpoll.size(); ++size) {
-        printRatio(names[size], "us", modbus.pacedAgainstMbpoll[size], "mbpoll -l 10, per request",
-                   "<= 1.0");
+        printRatio(names.at(size), "us", modbus.pacedAgainstMbpoll[size],
+                   "mbpoll -l 10, per request", "<= 1.0");
         printSpread(modbus.pacedAgainstMbpoll[size]);
     }
     printRatio("pacsdk watch --interval 10, 8 ch", "us", modbus.watchAgainstMbpoll,
