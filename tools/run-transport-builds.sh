@@ -14,7 +14,10 @@ without() {
     local folder=$top/build-without-$1
     cmake -S "$top" --preset dev -B "$folder" -DBUILD_TESTING=ON -D"MORVANE_WITH_$1=OFF"
     cmake --build "$folder" --target platform/pacsdk/all tests/pacsdk/all tests/iio/all
-    if grep -qa "$2\.so\." "$folder/bin/libPACSDK.so"; then
+    # The build tree keeps the installed layout: the library is in lib/<triplet>/morvane.
+    local library
+    library=$(find "$folder/lib" -path '*/morvane/libPACSDK.so')
+    if grep -qa "$2\.so\." "$library"; then
         echo "run-transport-builds: libPACSDK.so built without $1 still loads $2" >&2
         exit 1
     fi

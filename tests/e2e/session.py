@@ -42,6 +42,21 @@ def wait_for(condition, what, timeout=STEP_TIMEOUT):
         time.sleep(POLL_INTERVAL)
 
 
+def dynamic_section(executable=MORVANE_EXE):
+    """The executable's dynamic section as readelf -d shows it: (tag, value) pairs, such as
+    ("NEEDED", "libc.so.6")."""
+    shown = subprocess.run(["readelf", "-d", executable], capture_output=True, text=True,
+                           check=True).stdout
+    return re.findall(r"^ *0x[0-9a-f]+ \((\w+)\) +[^\[]*\[(.*)\]$", shown, re.MULTILINE)
+
+
+def pacsdk_from_program(executable=MORVANE_EXE):
+    """libPACSDK.so's path from the executable's folder, as the executable names it."""
+    (named,) = [value for tag, value in dynamic_section(executable)
+                if tag == "NEEDED" and value.endswith("/libPACSDK.so")]
+    return os.path.relpath(named, "$ORIGIN")
+
+
 class XServer:
     """An Xvfb of its own, on the first free display number, which Xvfb picks itself."""
 

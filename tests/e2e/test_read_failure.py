@@ -7,7 +7,7 @@ import shutil
 import time
 import unittest
 
-from session import MORVANE_EXE, Dialog, ProgramTestCase, wait_for
+from session import MORVANE_EXE, Dialog, ProgramTestCase, pacsdk_from_program, wait_for
 
 MESSAGE = "No module or module is wrong or something wrong"
 
@@ -17,12 +17,15 @@ class ReadFailure(ProgramTestCase):
     COMMANDS = [("pac_ReadAI", ["Tab"] * 4), ("pac_ReadAIAllExt", ["Tab"] * 5)]
 
     def probe(self):
-        """The executable copied to a file named "probe", with the library it loads beside it."""
+        """The executable copied to a file named "probe", with the library it loads where it
+        names it from its folder."""
         folder = os.path.join(self.workdir, "probe-bin")
         os.mkdir(folder)
         shutil.copy(MORVANE_EXE, os.path.join(folder, "probe"))
-        library = os.path.join(os.path.dirname(MORVANE_EXE), "libPACSDK.so")
-        os.symlink(library, os.path.join(folder, "libPACSDK.so"))
+        from_program = pacsdk_from_program()
+        library = os.path.normpath(os.path.join(folder, from_program))
+        os.makedirs(os.path.dirname(library))
+        os.symlink(os.path.join(os.path.dirname(MORVANE_EXE), from_program), library)
         return os.path.join(folder, "probe")
 
     def test_message_box_then_one_close(self):

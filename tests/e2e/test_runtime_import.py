@@ -1,11 +1,13 @@
 """The program imports the I/O library when it starts: libPACSDK.so is a needed library
-of the executable, which defines none of the library's functions itself, so a library
-given by LD_PRELOAD answers the program's calls without a rebuild."""
+of the executable, named by its path from the program's folder, and the executable defines
+none of the library's functions itself, so a library given by LD_PRELOAD answers the
+program's calls without a rebuild."""
 
+import os
 import subprocess
 import unittest
 
-from session import MORVANE_EXE, ProgramTestCase
+from session import MORVANE_EXE, ProgramTestCase, dynamic_section, pacsdk_from_program
 
 LIBRARY_FUNCTIONS = {"uart_Open", "uart_Close", "pac_ReadAI", "pac_ReadAIAllExt"}
 
@@ -17,9 +19,11 @@ def elf(*command):
 
 class RuntimeImport(ProgramTestCase):
     def test_libpacsdk_is_needed_and_nothing_of_it_is_linked_in(self):
-        needed = [line.split("[")[1].rstrip("]") for line in elf("readelf", "-d").splitlines()
-                  if "(NEEDED)" in line]
-        self.assertIn("libPACSDK.so", needed)
+        # The loader opens it there and searches no run path, for it or any other library.
+        library = os.path.join(os.path.dirname(MORVANE_EXE), pacsdk_from_program())
+        self.assertTrue(os.path.isfile(library), library)
+        tags = {tag for tag, _ in dynamic_section()}
+        self.assertFalse(tags & {"RPATH", "RUNPATH"})
         undefined = set(elf("nm", "-D", "--undefined-only").split()) & LIBRARY_FUNCTIONS
         self.assertEqual(undefined, LIBRARY_FUNCTIONS)
         defined = [name for name in elf("nm", "--defined-only", "--format=just-symbols")

@@ -11,6 +11,18 @@ deb=$1
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$deb" "$root"
+
+# The loader opens libPACSDK.so in the package's private folder and looks for no other library
+# in any of the package's folders (a run path would send every needed library there first).
+# Without a screen the program ends as soon as it is loaded.
+# shellcheck disable=SC2086 # the emulator is a command with its arguments
+loading=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= LD_DEBUG=libs \
+    $MORVANE_EMULATOR "$root/usr/bin/morvane" 2>&1 || true)
+grep -q "calling init: $root/usr/.*/morvane/libPACSDK.so$" <<<"$loading" ||
+    fail "libPACSDK.so not loaded from the package:"$'\n'"$loading"
+! grep -E "(search path|trying file)=$root" <<<"$loading" ||
+    fail "the loader searches the package's folders for libraries"
+
 port=$(free_vnc_port)
 # The simulated backplane: no configuration file is named or installed.
 export PACSDK_CONFIG=
