@@ -2,7 +2,8 @@
 // once it is loaded; nothing calls them before the IIO transport has found it loaded.
 #include "iio/libiio_calls.h"
 
-#include <dlfcn.h>
+#include "transport/lazy_calls.h"
+
 #include <iio.h>
 
 using AttributeSeen = int (*)(iio_channel* chn, const char* attr, const char* val, size_t len,
@@ -38,49 +39,4 @@ using AttributeSeen = int (*)(iio_channel* chn, const char* attr, const char* va
     CALL(int, iio_channel_attr_read_all, (iio_channel * chn, AttributeSeen cb, void* data),        \
          (chn, cb, data))
 
-namespace
-{
-
-struct Calls {
-#define POINTER(result, name, parameters, arguments) decltype(&::name) name = nullptr;
-    LIBIIO_CALLS(POINTER)
-#undef POINTER
-};
-
-Calls calls;
-
-bool resolve(void* handle, std::string& missing)
-{
-#define RESOLVE(result, name, parameters, arguments)                                               \
-    calls.name = reinterpret_cast<decltype(&::name)>(dlsym(handle, #name));                        \
-    if (calls.name == nullptr) {                                                                   \
-        missing = #name;                                                                           \
-        return false;                                                                              \
-    }
-    LIBIIO_CALLS(RESOLVE)
-#undef RESOLVE
-    return true;
-}
-
-} // namespace
-
-extern "C" {
-#define STUB(result, name, parameters, arguments)                                                  \
-    result name parameters                                                                         \
-    {                                                                                              \
-        return calls.name arguments;                                                               \
-    }
-LIBIIO_CALLS(STUB)
-#undef STUB
-}
-
-namespace pacsdk
-{
-
-SharedLibrary& libiio()
-{
-    static SharedLibrary library(PACSDK_LIBIIO_SONAME, resolve);
-    return library;
-}
-
-} // namespace pacsdk
+PACSDK_LAZY_LIBRARY(libiio, PACSDK_LIBIIO_SONAME, LIBIIO_CALLS)

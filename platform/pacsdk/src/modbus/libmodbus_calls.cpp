@@ -3,7 +3,8 @@
 // loaded.
 #include "modbus/libmodbus_calls.h"
 
-#include <dlfcn.h>
+#include "transport/lazy_calls.h"
+
 #include <modbus.h>
 
 // Each function: its result, name, parameters and the arguments passed on.
@@ -31,49 +32,4 @@
     CALL(int, modbus_receive_confirmation, (modbus_t * ctx, uint8_t * rsp), (ctx, rsp))            \
     CALL(const char*, modbus_strerror, (int errnum), (errnum))
 
-namespace
-{
-
-struct Calls {
-#define POINTER(result, name, parameters, arguments) decltype(&::name) name = nullptr;
-    LIBMODBUS_CALLS(POINTER)
-#undef POINTER
-};
-
-Calls calls;
-
-bool resolve(void* handle, std::string& missing)
-{
-#define RESOLVE(result, name, parameters, arguments)                                               \
-    calls.name = reinterpret_cast<decltype(&::name)>(dlsym(handle, #name));                        \
-    if (calls.name == nullptr) {                                                                   \
-        missing = #name;                                                                           \
-        return false;                                                                              \
-    }
-    LIBMODBUS_CALLS(RESOLVE)
-#undef RESOLVE
-    return true;
-}
-
-} // namespace
-
-extern "C" {
-#define STUB(result, name, parameters, arguments)                                                  \
-    result name parameters                                                                         \
-    {                                                                                              \
-        return calls.name arguments;                                                               \
-    }
-LIBMODBUS_CALLS(STUB)
-#undef STUB
-}
-
-namespace pacsdk
-{
-
-SharedLibrary& libmodbus()
-{
-    static SharedLibrary library(PACSDK_LIBMODBUS_SONAME, resolve);
-    return library;
-}
-
-} // namespace pacsdk
+PACSDK_LAZY_LIBRARY(libmodbus, PACSDK_LIBMODBUS_SONAME, LIBMODBUS_CALLS)

@@ -1,7 +1,7 @@
 // A library that a transport reads through, loaded when the backplane file first names a slot
 // of that transport rather than at every start of the program: libiio alone brings libxml2,
 // avahi, libusb and libudev with it. The library's functions are called through stubs of the
-// same names (libmodbus_calls.cpp, libiio_calls.cpp), which the loading fills in.
+// same names (lazy_calls.h), which the loading fills in.
 #pragma once
 
 #include "common/failure.h"
