@@ -86,12 +86,12 @@ int run_check(const std::optional<std::string>& named)
 
 } // namespace
 
-Command add_check(CLI::App& tool)
+Command add_check(CLI::App& tool, const char* name)
 {
     auto file = std::make_shared<std::optional<std::string>>();
     CLI::App* check = tool.add_subcommand(
-        "check", "Says which backplane file is in force and why, then each slot as the library "
-                 "understood it, or every fault the library finds in the file");
+        name, "Says which backplane file is in force and why, then each slot as the library "
+              "understood it, or every fault the library finds in the file");
     check->add_option("FILE", *file,
                       "The file to check; without it the one in force: PACSDK_CONFIG, else " +
                           std::string(system_backplane_file) + ", else none (the simulator)");

@@ -15,10 +15,11 @@ struct Command {
     std::function<int()> run;
 };
 
-Command add_check(CLI::App& tool);
-Command add_read(CLI::App& tool);
-Command add_watch(CLI::App& tool);
-Command add_scan(CLI::App& tool);
-Command add_iio(CLI::App& tool);
+// Each adds the command by the name the command line calls it.
+Command add_check(CLI::App& tool, const char* name);
+Command add_read(CLI::App& tool, const char* name);
+Command add_watch(CLI::App& tool, const char* name);
+Command add_scan(CLI::App& tool, const char* name);
+Command add_iio(CLI::App& tool, const char* name);
 
 } // namespace pacsdk::tool

@@ -152,12 +152,12 @@ int run_iio(const std::string& uri)
 
 } // namespace
 
-Command add_iio(CLI::App& tool)
+Command add_iio(CLI::App& tool, const char* name)
 {
     auto uri = std::make_shared<std::string>("local:");
     CLI::App* iio = tool.add_subcommand(
-        "iio", "Lists the devices of an IIO context and their input channels, each device with a "
-               "[slot.N] table for the backplane file");
+        name, "Lists the devices of an IIO context and their input channels, each device with a "
+              "[slot.N] table for the backplane file");
     iio->add_option("CONTEXT", *uri, "local: (unless given), ip:HOST or ip:HOST:PORT");
     return {iio, [uri] { return run_iio(*uri); }};
 }

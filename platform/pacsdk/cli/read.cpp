@@ -48,12 +48,12 @@ int run_read(const ReadOptions& options)
 
 } // namespace
 
-Command add_read(CLI::App& tool)
+Command add_read(CLI::App& tool, const char* name)
 {
     auto options = std::make_shared<ReadOptions>();
     CLI::App* read = tool.add_subcommand(
-        "read", "Reads one channel, or every channel, of the module in a slot, as the dialog's "
-                "Read AI and Read AI All do");
+        name, "Reads one channel, or every channel, of the module in a slot, as the dialog's "
+              "Read AI and Read AI All do");
     read->add_option("SLOT", options->slot, "The slot, 0 to 7")
         ->required()
         ->check(CLI::Range(0, slot_count - 1));

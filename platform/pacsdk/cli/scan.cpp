@@ -114,13 +114,13 @@ void add_common_options(CLI::App& command, ScanOptions& options, const std::stri
 
 } // namespace
 
-Command add_scan(CLI::App& tool)
+Command add_scan(CLI::App& tool, const char* name)
 {
     auto options = std::make_shared<ScanOptions>();
     auto transport = std::make_shared<Transport>(Transport::tcp);
     CLI::App* scan = tool.add_subcommand(
-        "scan", "Finds the units that answer on a Modbus gateway or serial line, each with a "
-                "[slot.N] table for the backplane file");
+        name, "Finds the units that answer on a Modbus gateway or serial line, each with a "
+              "[slot.N] table for the backplane file");
     // Without tcp or rtu the command says so itself, and anything else is an unknown command.
     scan->require_subcommand(0, 1);
     CLI::App* tcp = scan->add_subcommand("tcp", "Scans a Modbus TCP gateway or device");

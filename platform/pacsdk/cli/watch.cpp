@@ -93,12 +93,12 @@ int run_watch(const WatchOptions& options)
 
 } // namespace
 
-Command add_watch(CLI::App& tool)
+Command add_watch(CLI::App& tool, const char* name)
 {
     auto options = std::make_shared<WatchOptions>();
     CLI::App* watch = tool.add_subcommand(
-        "watch", "Polls the module in a slot at a steady rate and writes one row per poll: its "
-                 "UTC time, then the values");
+        name, "Polls the module in a slot at a steady rate and writes one row per poll: its "
+              "UTC time, then the values");
     watch->add_option("SLOT", options->slot, "The slot, 0 to 7")
         ->required()
         ->check(CLI::Range(0, slot_count - 1));
