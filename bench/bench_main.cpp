@@ -62,6 +62,19 @@ void startUpFigures()
                "<= 1.02");
 }
 
+void armhfStartUpFigures()
+{
+    const bench::SideBySide startUp = bench::armhfStartUpMs();
+    printRatio("start-up, armhf under qemu-arm", "ms", startUp, "bare Qt dialog, the same",
+               "<= 1.05");
+    printSpread(startUp);
+    std::vector<double> roundRatios;
+    for (std::size_t round = 0; round < startUp.ours.size(); ++round)
+        roundRatios.push_back(startUp.ours[round] / startUp.bare[round]);
+    std::printf("  ratio of each round (quartiles): %.3f to %.3f\n",
+                bench::quantile(roundRatios, 0.25), bench::quantile(roundRatios, 0.75));
+}
+
 void openingFigures()
 {
     const bench::OpeningCost opening = bench::openCloseUs();
@@ -131,18 +144,22 @@ void clickFigures()
 struct Group {
     const char* name;
     void (*run)();
+    // It needs the armhf build and qemu-arm (tools/bench qemu), which a plain run does not.
+    bool onlyWhenNamed = false;
 };
 
 // The click runs last: it starts the window core in this process.
 const Group groups[] = {
-    {"startup", startUpFigures}, {"opening", openingFigures}, {"modbus", modbusFigures},
-    {"rtu", rtuFigures},         {"iio", iioFigures},         {"click", clickFigures},
+    {"startup", startUpFigures}, {"qemu", armhfStartUpFigures, true},
+    {"opening", openingFigures}, {"modbus", modbusFigures},
+    {"rtu", rtuFigures},         {"iio", iioFigures},
+    {"click", clickFigures},
 };
 
 } // namespace
 
-// With names of groups as arguments, only those run; the machine is shared, and a group run
-// alone can be repeated where its figures wandered.
+// With names of groups as arguments, only those run, and without, all but those run only when
+// named; the machine is shared, and a group run alone can be repeated where its figures wandered.
 int main(int argc, char** argv)
 {
     programArguments = argv;
@@ -152,10 +169,10 @@ int main(int argc, char** argv)
     std::printf("%-34s %10s %10s %-8s %7s  %s\n", "figure", "morvane", "yardstick", "unit", "ratio",
                 "goal");
     for (const Group& group : groups) {
-        const bool asked = argc == 1 || std::any_of(argv + 1, argv + argc, [&](const char* name) {
-                               return std::string(name) == group.name;
-                           });
-        if (!asked)
+        const bool named = std::any_of(argv + 1, argv + argc, [&](const char* name) {
+            return std::string(name) == group.name;
+        });
+        if (!named && (argc > 1 || group.onlyWhenNamed))
             continue;
         try {
             group.run();

@@ -1,5 +1,6 @@
 // The measurements that need a process of their own: start-up and peak memory, both sides on
-// the same X screen (Xvfb, Qt's xcb platform), as a desktop runs them.
+// the same X screen (Xvfb, Qt's xcb platform), as a desktop runs them; and start-up of the
+// armhf build under qemu-arm on Qt's offscreen platform, as the armhf tests run.
 #include "measurements.h"
 
 #include <charconv>
@@ -81,12 +82,19 @@ const XvfbScreen& screen()
     return xvfb;
 }
 
-// Runs a program on the bench's X screen with the extra environment and collects its output
-// and peak memory.
-Finished runChild(const std::vector<std::string>& argv, const std::vector<std::string>& extra)
+// The probe's switch and the platform a child draws on, which replace any the bench inherited.
+std::vector<std::string> onXvfb()
 {
-    std::vector<std::string> environment = {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + screen().display()};
-    environment.insert(environment.end(), extra.begin(), extra.end());
+    return {"BENCH_FIRST_FRAME=1", "QT_QPA_PLATFORM=xcb", "DISPLAY=" + screen().display()};
+}
+
+const std::vector<std::string> offscreen = {"BENCH_FIRST_FRAME=1", "QT_QPA_PLATFORM=offscreen"};
+
+// Runs a program, found on the path unless named by its path, with the given environment before
+// the bench's own and collects its output and peak memory.
+Finished runChild(const std::vector<std::string>& argv, const std::vector<std::string>& given)
+{
+    std::vector<std::string> environment = given;
     for (char** entry = environ; *entry; ++entry) {
         const std::string variable(*entry);
         if (!variable.starts_with("QT_QPA_PLATFORM=") && !variable.starts_with("DISPLAY=") &&
@@ -110,7 +118,7 @@ Finished runChild(const std::vector<std::string>& argv, const std::vector<std::s
     // Qt's notes would bury the table.
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t child = 0;
-    if (posix_spawn(&child, args[0], &actions, nullptr, args.data(), envs.data()) != 0)
+    if (posix_spawnp(&child, args[0], &actions, nullptr, args.data(), envs.data()) != 0)
         throw std::runtime_error("cannot start " + argv[0]);
     posix_spawn_file_actions_destroy(&actions);
     close(output[1]);
@@ -123,53 +131,72 @@ Finished runChild(const std::vector<std::string>& argv, const std::vector<std::s
     rusage usage{};
     wait4(child, &status, 0, &usage);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error(argv[0] + " failed");
+        throw std::runtime_error(
+            argv.back() + " failed (" + (WIFEXITED(status) ? "exit status " : "signal ") +
+            std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status)) + ")");
     finished.maxRssKb = usage.ru_maxrss;
     return finished;
 }
 
 // The time a child gave for its first frame: one number on a line of its own.
-long long frameTimeNs(const char* program, const std::string& output)
+long long frameTimeNs(const std::string& program, const std::string& output)
 {
     long long ns = 0;
     const char* end = output.data() + output.size();
     const auto [after, error] = std::from_chars(output.data(), end, ns);
     if (error != std::errc() || after == output.data() || std::string_view(after, end) != "\n")
         throw std::runtime_error(
-            std::string(program) +
-            " ended without giving the time of its first frame (its output: \"" + output + "\")");
+            program + " ended without giving the time of its first frame (its output: \"" + output +
+            "\")");
     return ns;
 }
 
-double firstFrameMs(const char* program)
+double firstFrameMs(const std::vector<std::string>& argv, const std::vector<std::string>& given)
 {
     const long long started = monotonicNs();
-    const Finished run = runChild({program}, {"BENCH_FIRST_FRAME=1"});
-    return static_cast<double>(frameTimeNs(program, run.output) - started) / 1e6;
+    const Finished run = runChild(argv, given);
+    return static_cast<double>(frameTimeNs(argv.back(), run.output) - started) / 1e6;
+}
+
+// Each round measures both sides, the side that goes first swapped from one round to the next.
+SideBySide inTurns(const std::function<double(const char*)>& measure, const char* ours,
+                   const char* bare)
+{
+    SideBySide figure;
+    for (int round = 0; round < runs; ++round) {
+        if (round % 2 == 0)
+            figure.ours.push_back(measure(ours));
+        figure.bare.push_back(measure(bare));
+        if (round % 2 == 1)
+            figure.ours.push_back(measure(ours));
+    }
+    return figure;
 }
 
 } // namespace
 
 SideBySide startUpMs()
 {
-    SideBySide figure;
-    for (int run = 0; run < runs; ++run) {
-        figure.ours.push_back(firstFrameMs(MORVANE_STARTUP));
-        figure.bare.push_back(firstFrameMs(BARE_DIALOG));
-    }
-    return figure;
+    return inTurns([](const char* program) { return firstFrameMs({program}, onXvfb()); },
+                   MORVANE_STARTUP, BARE_DIALOG);
 }
 
 SideBySide peakMemoryKb()
 {
-    SideBySide figure;
-    for (int run = 0; run < runs; ++run) {
-        for (auto [program, side] :
-             {std::pair{MORVANE_STARTUP, &figure.ours}, std::pair{BARE_DIALOG, &figure.bare}})
-            side->push_back(
-                static_cast<double>(runChild({program}, {"BENCH_FIRST_FRAME=1"}).maxRssKb));
-    }
-    return figure;
+    return inTurns(
+        [](const char* program) {
+            return static_cast<double>(runChild({program}, onXvfb()).maxRssKb);
+        },
+        MORVANE_STARTUP, BARE_DIALOG);
+}
+
+SideBySide armhfStartUpMs()
+{
+    return inTurns(
+        [](const char* program) {
+            return firstFrameMs({"qemu-arm", program}, offscreen);
+        },
+        ARMHF_MORVANE_STARTUP, ARMHF_BARE_DIALOG);
 }
 
 } // namespace bench

@@ -38,6 +38,9 @@ SideBySide startUpMs();
 // Kilobytes of peak memory of the same work on both sides: the program as it ships and the
 // bare dialog, each started, painted once and ended.
 SideBySide peakMemoryKb();
+// The same start-up for the controller: the armhf build under qemu-arm, on Qt's offscreen
+// platform.
+SideBySide armhfStartUpMs();
 
 // Microseconds per uart_Open and uart_Close with a backplane file that does not change: a
 // small one, and one that 100 KiB of comments make large.
