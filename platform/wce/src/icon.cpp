@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QPixmap>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -119,10 +120,10 @@ QRgb colourAt(const uint8_t* data, const DibLayout& dib, const uint8_t* row, int
 bool usesAlpha(const QImage& image)
 {
     for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (qAlpha(image.pixel(x, y)) != 0)
-                return true;
-        }
+        const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        if (std::any_of(pixels, pixels + image.width(),
+                        [](QRgb pixel) { return qAlpha(pixel) != 0; }))
+            return true;
     }
     return false;
 }
@@ -131,15 +132,17 @@ void applyMask(const uint8_t* data, const DibLayout& dib, QImage& image)
 {
     for (int y = 0; y < dib.height; ++y) {
         const uint8_t* row = data + dib.maskOffset + (dib.height - 1 - y) * dib.maskStride;
+        auto* pixels = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < dib.width; ++x) {
             const bool transparent = (row[x / 8] >> (7 - x % 8)) & 1;
-            const QRgb pixel = image.pixel(x, y);
-            image.setPixel(x, y,
-                           qRgba(qRed(pixel), qGreen(pixel), qBlue(pixel), transparent ? 0 : 255));
+            const QRgb pixel = pixels[x];
+            pixels[x] = qRgba(qRed(pixel), qGreen(pixel), qBlue(pixel), transparent ? 0 : 255);
         }
     }
 }
 
+// Row by row through the image's own memory, not a call per pixel: the program decodes its
+// icon as it starts, where under emulation every call counts.
 QImage decodeDib(const uint8_t* data, size_t size)
 {
     DibLayout dib;
@@ -148,8 +151,9 @@ QImage decodeDib(const uint8_t* data, size_t size)
     QImage image(dib.width, dib.height, QImage::Format_ARGB32);
     for (int y = 0; y < dib.height; ++y) {
         const uint8_t* row = data + dib.colourOffset + (dib.height - 1 - y) * dib.colourStride;
+        auto* pixels = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < dib.width; ++x)
-            image.setPixel(x, y, colourAt(data, dib, row, x));
+            pixels[x] = colourAt(data, dib, row, x);
     }
     if (dib.bitCount != 32 || !usesAlpha(image)) {
         if (!dib.hasMask)
