@@ -64,8 +64,7 @@ const std::vector<Fault> faults = {
     {test_units::garble, 4, true, "answer to transaction ", "answer with a wrong checksum\n"},
     {test_units::short_answer, 5, true, "answer with 2 data bytes to a request for 4\n",
      "answer with 2 data bytes to a request for 4\n"},
-    {test_units::no_such_unit, 7, true,
-     "exception 11: gateway target device failed to respond\n",
+    {test_units::no_such_unit, 7, true, "exception 11: gateway target device failed to respond\n",
      "exception 11: gateway target device failed to respond\n"},
 };
 constexpr int16_t good_slot = 6;
