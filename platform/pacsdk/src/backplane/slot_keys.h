@@ -7,9 +7,11 @@
 
 #include <toml++/toml.h>
 
+#include <array>
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 
 namespace pacsdk
 {
@@ -42,5 +44,23 @@ inline int as_int(int64_t value)
 {
     return static_cast<int>(value);
 }
+
+// The keys of a transport whose address scales its values and bounds its reads: `scale`,
+// `offset` and `timeout_ms`, read alike whatever the transport.
+template <class Address> struct ScaledReadKeys {
+    static Address& address_of(SlotDraft& draft) { return std::get<Address>(draft.module.address); }
+
+    static constexpr std::array<Key, 3> rows = {{
+        {"scale", false,
+         [](const Setting& s, SlotDraft& d) { address_of(d).scaling.scale = number_of(s); }},
+        {"offset", false,
+         [](const Setting& s, SlotDraft& d) { address_of(d).scaling.offset = number_of(s); }},
+        {"timeout_ms", false,
+         [](const Setting& s, SlotDraft& d) {
+             address_of(d).timeout_ms = as_int(integer_in(s, 1, 60000));
+         }},
+    }};
+    static constexpr KeyList keys = rows;
+};
 
 } // namespace pacsdk

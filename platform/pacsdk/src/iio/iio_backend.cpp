@@ -1,6 +1,7 @@
 // Reads a module through libiio: an ADC of the controller's own board through sysfs, or of
 // another board through its iiod. Over the network each channel is one request for all its
 // attributes; through sysfs only the attributes of the channel's value are read.
+#include "backplane/slot_keys.h"
 #include "common/invariant.h"
 #include "common/read_failure.h"
 #include "iio/iio_channel_value.h"
@@ -108,7 +109,7 @@ std::string iio_where(const Backplane&, const Module& module)
     return "iio " + address.context + " " + address.device;
 }
 
-const std::array<const KeyList*, 1> iio_key_lists = {&iio_keys};
+const std::array<const KeyList*, 2> iio_key_lists = {&iio_keys, &ScaledReadKeys<IioAddress>::keys};
 
 } // namespace
 

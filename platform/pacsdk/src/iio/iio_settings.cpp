@@ -41,14 +41,6 @@ constexpr auto iio_key_rows = std::to_array<Key>({
      }},
     {"channel_ids", false,
      [](const Setting& s, SlotDraft& d) { address_of(d).channel_ids = iio_channel_ids(s); }},
-    {"scale", false,
-     [](const Setting& s, SlotDraft& d) { address_of(d).scaling.scale = number_of(s); }},
-    {"offset", false,
-     [](const Setting& s, SlotDraft& d) { address_of(d).scaling.offset = number_of(s); }},
-    {"timeout_ms", false,
-     [](const Setting& s, SlotDraft& d) {
-         address_of(d).timeout_ms = as_int(integer_in(s, 1, 60000));
-     }},
 });
 
 } // namespace

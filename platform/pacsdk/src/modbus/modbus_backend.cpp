@@ -1,6 +1,7 @@
 // Reads a module over Modbus TCP or RTU: one request of input or holding registers per read on
 // a kept link, within one deadline of the slot's timeout. Modbus TCP and RTU are a row each of
 // the table of transports.
+#include "backplane/slot_keys.h"
 #include "common/invariant.h"
 #include "common/read_failure.h"
 #include "modbus/libmodbus_calls.h"
@@ -117,8 +118,10 @@ ModuleAddress blank_modbus_address()
     return ModbusAddress{};
 }
 
-const std::array<const KeyList*, 3> tcp_key_lists = {&tcp_unit_keys, &modbus_keys, &tcp_keys};
-const std::array<const KeyList*, 3> rtu_key_lists = {&rtu_unit_keys, &modbus_keys, &rtu_keys};
+const std::array<const KeyList*, 4> tcp_key_lists = {&tcp_unit_keys, &modbus_keys, &tcp_keys,
+                                                     &ScaledReadKeys<ModbusAddress>::keys};
+const std::array<const KeyList*, 4> rtu_key_lists = {&rtu_unit_keys, &modbus_keys, &rtu_keys,
+                                                     &ScaledReadKeys<ModbusAddress>::keys};
 
 } // namespace
 

@@ -69,14 +69,6 @@ constexpr auto modbus_key_rows = std::to_array<Key>({
              refuse(s, "must be one of " + value_format_names());
          address_of(d).format = *format;
      }},
-    {"scale", false,
-     [](const Setting& s, SlotDraft& d) { address_of(d).scaling.scale = number_of(s); }},
-    {"offset", false,
-     [](const Setting& s, SlotDraft& d) { address_of(d).scaling.offset = number_of(s); }},
-    {"timeout_ms", false,
-     [](const Setting& s, SlotDraft& d) {
-         address_of(d).timeout_ms = as_int(integer_in(s, 1, 60000));
-     }},
     {"idle_s", false,
      [](const Setting& s, SlotDraft& d) { d.link.idle_s = as_int(integer_in(s, 0, 3600)); }},
 });
