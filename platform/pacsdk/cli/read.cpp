@@ -5,6 +5,7 @@
 #include "exit_codes.h"
 #include "output_format_option.h"
 #include "slot_access.h"
+#include "slot_argument.h"
 
 #include "api/module_read.h"
 
@@ -54,9 +55,7 @@ Command add_read(CLI::App& tool, const char* name)
     CLI::App* read = tool.add_subcommand(
         name, "Reads one channel, or every channel, of the module in a slot, as the dialog's "
               "Read AI and Read AI All do");
-    read->add_option("SLOT", options->slot, "The slot, 0 to 7")
-        ->required()
-        ->check(CLI::Range(0, slot_count - 1));
+    add_slot_argument(*read, options->slot);
     read->add_option("CHANNEL", options->channel, "One channel; every channel without it")
         ->check(CLI::Range(0, max_channels - 1));
     read->add_flag("--raw", options->raw,

@@ -8,6 +8,7 @@
 #include "poll_schedule.h"
 #include "poll_summary.h"
 #include "slot_access.h"
+#include "slot_argument.h"
 #include "stop_signals.h"
 #include "utc_time.h"
 
@@ -99,9 +100,7 @@ Command add_watch(CLI::App& tool, const char* name)
     CLI::App* watch = tool.add_subcommand(
         name, "Polls the module in a slot at a steady rate and writes one row per poll: its "
               "UTC time, then the values");
-    watch->add_option("SLOT", options->slot, "The slot, 0 to 7")
-        ->required()
-        ->check(CLI::Range(0, slot_count - 1));
+    add_slot_argument(*watch, options->slot);
     watch->add_option("CHANNEL", options->channels, "The channels to show; every channel without")
         ->check(CLI::Range(0, max_channels - 1));
     watch
