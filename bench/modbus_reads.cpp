@@ -88,42 +88,18 @@ std::string mbpollCommand(int port, int floats, const std::string& options)
            " -p " + std::to_string(port) + " 127.0.0.1 > /dev/null";
 }
 
-// mbpoll polling every 10 ms on its one connection, with the timing shim preloaded: the
-// microseconds of each of its requests, its sleeps left out.
-std::vector<double> mbpollRequestsUs(int port, int floats)
-{
-    char path[] = "/tmp/mbpoll-timing-XXXXXX";
-    const int file = mkstemp(path);
-    if (file < 0)
-        throw std::runtime_error("no file for mbpoll's timings");
-    close(file);
-    const std::string command = "MBPOLL_TIMING_FILE=" + std::string(path) +
-                                " LD_PRELOAD=" MBPOLL_TIMING_SHIM " timeout -s INT 1.2 " +
-                                mbpollCommand(port, floats, "-l 10");
-    [[maybe_unused]] const int ended = std::system(command.c_str());
-    std::vector<double> timings;
-    std::ifstream text(path);
-    for (double us = 0; text >> us;)
-        timings.push_back(us);
-    unlink(path);
-    if (timings.size() < 10)
-        throw std::runtime_error("mbpoll made too few requests to measure");
-    // Its first request pays for the connection's start.
-    timings.erase(timings.begin());
-    return timings;
-}
-
-// A client polling every 10 ms with the request timing shim preloaded: the microseconds of each
-// request, from its send to its answer's last receive, the first one (which connects) left out.
-std::vector<double> shimmedRequestsUs(const std::string& client)
+// A client run with a timing shim preloaded, which writes the microseconds of each request to
+// the file its variable names; the first request, which pays for the connection, is left out.
+std::vector<double> shimmedTimingsUs(const char* fileVariable, const char* shim,
+                                     const std::string& client)
 {
     char path[] = "/tmp/request-timing-XXXXXX";
     const int file = mkstemp(path);
     if (file < 0)
         throw std::runtime_error("no file for the request timings");
     close(file);
-    const std::string command = "REQUEST_TIMING_FILE=" + std::string(path) +
-                                " LD_PRELOAD=" REQUEST_TIMING_SHIM " " + client;
+    const std::string command =
+        std::string(fileVariable) + "=" + path + " LD_PRELOAD=" + shim + " " + client;
     [[maybe_unused]] const int ended = std::system(command.c_str());
     std::vector<double> timings;
     std::ifstream text(path);
@@ -134,6 +110,20 @@ std::vector<double> shimmedRequestsUs(const std::string& client)
         throw std::runtime_error("too few requests to measure: " + client);
     timings.erase(timings.begin());
     return timings;
+}
+
+// mbpoll polling every 10 ms on its one connection, timed around its own request function: the
+// microseconds of each of its requests, its sleeps left out.
+std::vector<double> mbpollRequestsUs(int port, int floats)
+{
+    return shimmedTimingsUs("MBPOLL_TIMING_FILE", MBPOLL_TIMING_SHIM,
+                            "timeout -s INT 1.2 " + mbpollCommand(port, floats, "-l 10"));
+}
+
+// A client polling every 10 ms, timed from each request's send to its answer's last receive.
+std::vector<double> shimmedRequestsUs(const std::string& client)
+{
+    return shimmedTimingsUs("REQUEST_TIMING_FILE", REQUEST_TIMING_SHIM, client);
 }
 
 std::string watchCommand()
