@@ -1,10 +1,11 @@
 // Any file as the backplane file: it is refused with a fault, or every module it gives can
-// be read with one request, is addressed to a real unit and register range, scales every raw
-// value to a finite float, and names a link that exists; an IIO module names a context, a
-// device and one channel id for each of its channels. Nothing else may come out, an exception
-// least of all.
+// be read with one request, is addressed to a real unit of its transport and a real register
+// range, scales every raw value to a finite float, and names a link that exists; an IIO module
+// names a context, a device and one channel id for each of its channels. Nothing else may come
+// out, an exception least of all.
 #include "backplane/backplane_file.h"
 #include "modbus/value_format.h"
+#include "transport/transports.h"
 
 #include <cmath>
 #include <cstdint>
@@ -37,7 +38,10 @@ void checkModbus(const pacsdk::Module& module, const pacsdk::ModbusAddress& addr
 {
     const int registers = module.channels * pacsdk::registers_per_channel(address.format);
     require(address.link < backplane.links.size());
-    require(address.unit >= 1 && address.unit <= 247);
+    // Over TCP a unit may be 0 or 255, as gateways and devices addressed by their IP want; a
+    // serial line's units are 1 to 247.
+    const bool over_tcp = module.transport == &pacsdk::tcp_transport;
+    require(address.unit >= (over_tcp ? 0 : 1) && address.unit <= (over_tcp ? 255 : 247));
     require(registers <= pacsdk::max_request_registers);
     require(address.first_register >= 0 && address.first_register + registers <= 65536);
     require(address.timeout_ms >= 1 && address.timeout_ms <= 60000);
