@@ -112,7 +112,9 @@ TEST_P(ToolOnIio, IioListsTheInputChannelsAndATableTheCheckTakes)
                            "\"\ndevice = \"mcp3208\"\n"),
               std::string::npos)
         << run.out;
-    EXPECT_TRUE(run.out.ends_with("\n# 2 devices with input channels\n")) << run.out;
+    EXPECT_TRUE(run.out.ends_with("\n# 2 devices with input channels\n# the next free slot is 2: "
+                                  "--first-slot 2 numbers another listing from it\n"))
+        << run.out;
     const BackplaneFile file(run.out);
     const ToolRun check = run_tool({"check"});
     EXPECT_EQ(check.exit_code, 0) << check.err << check.out;

@@ -42,15 +42,20 @@ TEST(ReadSimulated, WritesEachFormat)
     }
 }
 
-TEST(ReadSimulated, ARefusedFileIsExitCodeTwoWithTheLibrarysLine)
+// A refused file fails every command that reads like a failed read, as the library's line says.
+TEST(ReadSimulated, ARefusedFileIsExitCodeOneWithTheLibrarysLine)
 {
     const BackplaneFile file("[slot.0]\ntransport = \"simulator\"\n");
-    const ToolRun run = run_tool({"read", "0"});
-    EXPECT_EQ(run.exit_code, 2);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(with_word(run.err, file.path(), "FILE"),
-              "pacsdk: FILE:1: slot.0.channels: missing, a simulator slot needs it; backplane "
-              "configuration refused, every read fails\n");
+    const std::string refusal = "pacsdk: FILE:1: slot.0.channels: missing, a simulator slot needs "
+                                "it; backplane configuration refused, every read fails\n";
+    const std::vector<std::vector<std::string>> commands = {
+        {"read", "0"}, {"read", "0", "3", "--raw"}, {"read", "5"}, {"watch", "0", "--count", "1"}};
+    for (const std::vector<std::string>& command : commands) {
+        const ToolRun run = run_tool(command);
+        EXPECT_EQ(run.exit_code, 1) << command[0] << " " << command[1];
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(with_word(run.err, file.path(), "FILE"), refusal);
+    }
 }
 
 using namespace test_units;

@@ -103,4 +103,37 @@ TEST(ScanTcp, AGatewayWithNoUnitFoundIsExitCodeOne)
     EXPECT_EQ(run.out, "# 0 of 4 units answer\n");
 }
 
+// Tables numbered from the slot asked, those past slot 7 commented out, and the slot after them
+// named, so that a second listing appends to the file without a table given twice.
+TEST(ScanTcp, NumbersItsTablesFromTheFirstSlotAsked)
+{
+    ModbusServer server("tcp");
+    const struct {
+        std::string first_slot;
+        std::vector<std::string> headers;
+        std::string last_line;
+    } rows[] = {
+        {"0",
+         {"[slot.0]", "[slot.1]", "[slot.2]"},
+         "# the next free slot is 3: --first-slot 3 numbers another listing from it\n"},
+        {"5", {"[slot.5]", "[slot.6]", "[slot.7]"}, "# the tables reach slot 7, the last\n"},
+        {"6", {"[slot.6]", "[slot.7]", "# [slot.N]"}, "# the tables reach slot 7, the last\n"},
+    };
+    for (const auto& row : rows) {
+        const ToolRun run = run_tool({"scan", "tcp", "127.0.0.1:" + server.address(), "--units",
+                                      "1-3", "--timeout", "300", "--first-slot", row.first_slot});
+        EXPECT_EQ(run.exit_code, 0) << run.err;
+        std::vector<std::string> headers;
+        std::istringstream lines(run.out);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.starts_with("[slot.") || line == "# [slot.N]")
+                headers.push_back(line);
+        }
+        EXPECT_EQ(headers, row.headers) << run.out;
+        EXPECT_TRUE(run.out.ends_with(row.last_line)) << run.out;
+        const BackplaneFile file(run.out);
+        EXPECT_EQ(run_tool({"check"}).exit_code, 0) << run.out;
+    }
+}
+
 } // namespace

@@ -55,6 +55,10 @@ const std::vector<BadUsage> bad_usages = {
      "pacsdk: --units: x is not A-B or A with units 0 to 255 over TCP\n"},
     {{"scan", "tcp", "h", "--timeout", "0"},
      "pacsdk: --timeout: Value 0 not in range 1 to 60000; see pacsdk --help\n"},
+    {{"scan", "tcp", "h", "--first-slot", "8"},
+     "pacsdk: --first-slot: Value 8 not in range 0 to 7; see pacsdk --help\n"},
+    {{"iio", "local:", "--first-slot", "-1"},
+     "pacsdk: --first-slot: Value -1 not in range 0 to 7; see pacsdk --help\n"},
     {{"check", "a", "b"},
      "pacsdk: The following argument was not expected: b; see pacsdk --help\n"},
 };

@@ -100,7 +100,7 @@ std::string slot_table(int slot, const std::string& uri, const std::string& devi
     return numbered_table(slot, table);
 }
 
-int list_devices(iio_context* context, const std::string& uri)
+int list_devices(iio_context* context, const std::string& uri, int first_slot)
 {
     const AttributeReads reads =
         uri == "local:" ? AttributeReads::each_needed_alone : AttributeReads::all_in_one_request;
@@ -113,13 +113,16 @@ int list_devices(iio_context* context, const std::string& uri)
         const std::vector<std::string> channels = list_channels(device, reads);
         if (channels.empty() || channels.size() > static_cast<std::size_t>(max_channels))
             continue;
-        say(slot_table(tables++, uri, name != nullptr ? printable(name) : id, channels));
+        say(slot_table(first_slot + tables++, uri, name != nullptr ? printable(name) : id,
+                       channels));
     }
     say("# " + std::to_string(tables) + " devices with input channels");
+    if (tables > 0)
+        say(next_slot_line(first_slot + tables));
     return tables > 0 ? exit_success : exit_failure;
 }
 
-int run_iio(const std::string& uri)
+int run_iio(const std::string& uri, int first_slot)
 {
     if (uri != "local:" && !is_network_uri(uri)) {
         std::fprintf(stderr,
@@ -145,7 +148,7 @@ int run_iio(const std::string& uri)
         std::fprintf(stderr, "pacsdk: %s: %s\n", printable(uri).c_str(), std::strerror(error));
         return exit_failure;
     }
-    const int status = list_devices(context, uri);
+    const int status = list_devices(context, uri, first_slot);
     iio_context_destroy(context);
     return status;
 }
@@ -155,11 +158,13 @@ int run_iio(const std::string& uri)
 Command add_iio(CLI::App& tool, const char* name)
 {
     auto uri = std::make_shared<std::string>("local:");
+    auto first_slot = std::make_shared<int>(0);
     CLI::App* iio = tool.add_subcommand(
         name, "Lists the devices of an IIO context and their input channels, each device with a "
               "[slot.N] table for the backplane file");
     iio->add_option("CONTEXT", *uri, "local: (unless given), ip:HOST or ip:HOST:PORT");
-    return {iio, [uri] { return run_iio(*uri); }};
+    add_first_slot_option(*iio, *first_slot);
+    return {iio, [uri, first_slot] { return run_iio(*uri, *first_slot); }};
 }
 
 } // namespace pacsdk::tool

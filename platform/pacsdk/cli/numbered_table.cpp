@@ -5,10 +5,20 @@
 namespace pacsdk::tool
 {
 
-std::string numbered_table(int found, const std::string& table)
+void add_first_slot_option(CLI::App& command, int& first_slot)
 {
-    if (found < slot_count)
-        return "[slot." + std::to_string(found) + "]\n" + table;
+    command
+        .add_option("--first-slot", first_slot,
+                    "The slot of the first table, so that a listing appends to a file that has "
+                    "slots before it (0 unless given)")
+        ->check(CLI::Range(0, slot_count - 1))
+        ->option_text("N");
+}
+
+std::string numbered_table(int slot, const std::string& table)
+{
+    if (slot < slot_count)
+        return "[slot." + std::to_string(slot) + "]\n" + table;
     std::string commented = "# [slot.N]\n";
     for (std::size_t start = 0; start < table.size();) {
         const std::size_t end = table.find('\n', start);
@@ -16,6 +26,14 @@ std::string numbered_table(int found, const std::string& table)
         start = end + 1;
     }
     return commented;
+}
+
+std::string next_slot_line(int next_slot)
+{
+    if (next_slot >= slot_count)
+        return "# the tables reach slot 7, the last";
+    return "# the next free slot is " + std::to_string(next_slot) + ": --first-slot " +
+           std::to_string(next_slot) + " numbers another listing from it";
 }
 
 } // namespace pacsdk::tool

@@ -27,8 +27,10 @@ struct ReadOptions {
 
 int run_read(const ReadOptions& options)
 {
-    const std::optional<SlotAccess> access = access_slot(options.slot);
-    if (!access || (options.channel && !is_on_module(*access, *options.channel)))
+    const tl::expected<SlotAccess, int> access = access_slot(options.slot);
+    if (!access)
+        return access.error();
+    if (options.channel && !is_on_module(*access, *options.channel))
         return exit_usage;
     const int first = options.channel.value_or(0);
     const int count = options.channel ? 1 : access->module->channels;

@@ -27,6 +27,7 @@ struct ScanOptions {
     std::string parity = "none";
     std::string units = "1-247";
     int timeout_ms = 100;
+    int first_slot = 0;
 };
 
 void say(const std::string& line)
@@ -54,8 +55,9 @@ std::string slot_table(const LinkSettings& link, int unit)
            "manual\nchannels = 1\n";
 }
 
-int scan(const LinkSettings& settings, const UnitRange& units, std::chrono::milliseconds timeout)
+int scan(const LinkSettings& settings, const UnitRange& units, const ScanOptions& options)
 {
+    const std::chrono::milliseconds timeout(options.timeout_ms);
     if (tcp_transport.library != nullptr) {
         if (const Result<>& loaded = tcp_transport.library().loaded(); !loaded) {
             std::fprintf(stderr, "pacsdk: %s\n", printable(loaded.error().text).c_str());
@@ -75,11 +77,13 @@ int scan(const LinkSettings& settings, const UnitRange& units, std::chrono::mill
         if (!probe.present)
             continue;
         say("# unit " + std::to_string(unit) + " answers with " + printable(probe.answer));
-        say(numbered_table(found, slot_table(settings, unit)));
+        say(numbered_table(options.first_slot + found, slot_table(settings, unit)));
         ++found;
     }
     say("# " + std::to_string(found) + " of " + std::to_string(units.last - units.first + 1) +
         " units answer");
+    if (found > 0)
+        say(next_slot_line(options.first_slot + found));
     return found > 0 ? exit_success : exit_failure;
 }
 
@@ -96,7 +100,7 @@ int run_scan(const ScanOptions& options, Transport transport)
         std::fprintf(stderr, "pacsdk: %s\n", printable(units.error().text).c_str());
         return exit_usage;
     }
-    return scan(*link, *units, std::chrono::milliseconds(options.timeout_ms));
+    return scan(*link, *units, options);
 }
 
 void add_common_options(CLI::App& command, ScanOptions& options, const std::string& units)
@@ -110,6 +114,7 @@ void add_common_options(CLI::App& command, ScanOptions& options, const std::stri
                     "Milliseconds to wait for each unit (100 unless given)")
         ->check(CLI::Range(1, 60000))
         ->option_text("MS");
+    add_first_slot_option(command, options.first_slot);
 }
 
 } // namespace

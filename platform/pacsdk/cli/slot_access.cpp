@@ -1,21 +1,22 @@
 #include "slot_access.h"
 #include "api/module_read.h"
 #include "common/read_failure.h"
+#include "exit_codes.h"
 #include "transport/transport_row.h"
 
 namespace pacsdk::tool
 {
 
-std::optional<SlotAccess> access_slot(int slot)
+tl::expected<SlotAccess, int> access_slot(int slot)
 {
     SlotAccess access{backplane_for_reads(), nullptr};
     // A refused file has been named by the library's own line as it was loaded.
     if (!access.backplane->refusal.empty())
-        return std::nullopt;
+        return tl::unexpected(exit_failure);
     access.module = access.backplane->module_in(slot);
     if (access.module == nullptr) {
         report_read_failure(slot, "", "no module in this slot");
-        return std::nullopt;
+        return tl::unexpected(exit_usage);
     }
     return access;
 }

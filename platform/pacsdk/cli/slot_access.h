@@ -4,8 +4,9 @@
 
 #include "backplane/backplane.h"
 
+#include <tl/expected.hpp>
+
 #include <memory>
-#include <optional>
 
 namespace pacsdk::tool
 {
@@ -15,9 +16,9 @@ struct SlotAccess {
     const Module* module = nullptr;
 };
 
-// Empty, once the library's line on standard error has said why, when the file is refused or
-// the slot holds no module.
-std::optional<SlotAccess> access_slot(int slot);
+// The module, or the exit code once the library's line on standard error has said why: a
+// refused file fails like a read, a slot with no module is bad usage.
+tl::expected<SlotAccess, int> access_slot(int slot);
 
 // False, once its line on standard error has said why, for a channel the module does not have.
 bool is_on_module(const SlotAccess& access, int channel);

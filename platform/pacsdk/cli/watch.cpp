@@ -78,9 +78,9 @@ int run_polls(const SlotAccess& access, const WatchOptions& options,
 
 int run_watch(const WatchOptions& options)
 {
-    const std::optional<SlotAccess> access = access_slot(options.slot);
+    const tl::expected<SlotAccess, int> access = access_slot(options.slot);
     if (!access)
-        return exit_usage;
+        return access.error();
     std::vector<int> channels = options.channels;
     for (const int channel : channels) {
         if (!is_on_module(*access, channel))
