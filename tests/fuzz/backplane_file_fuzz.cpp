@@ -4,6 +4,8 @@
 // names a context, a device and one channel id for each of its channels. Nothing else may come
 // out, an exception least of all.
 #include "backplane/backplane_file.h"
+#include "iio/iio_address.h"
+#include "modbus/modbus_address.h"
 #include "modbus/value_format.h"
 #include "transport/transports.h"
 
@@ -37,7 +39,7 @@ void checkModbus(const pacsdk::Module& module, const pacsdk::ModbusAddress& addr
                  const pacsdk::Backplane& backplane)
 {
     const int registers = module.channels * pacsdk::registers_per_channel(address.format);
-    require(address.link < backplane.links.size());
+    require(address.link < backplane.shared.of<pacsdk::ModbusLinks>().links.size());
     // Over TCP a unit may be 0 or 255, as gateways and devices addressed by their IP want; a
     // serial line's units are 1 to 247.
     const bool over_tcp = module.transport == &pacsdk::tcp_transport;
@@ -68,9 +70,9 @@ void checkBackplane(const pacsdk::Backplane& backplane)
             continue;
         require(module->slot == slot);
         require(module->channels >= 1 && module->channels <= pacsdk::max_channels);
-        if (const auto* address = std::get_if<pacsdk::ModbusAddress>(&module->address))
+        if (const auto* address = std::any_cast<pacsdk::ModbusAddress>(&module->address))
             checkModbus(*module, *address, backplane);
-        if (const auto* address = std::get_if<pacsdk::IioAddress>(&module->address))
+        if (const auto* address = std::any_cast<pacsdk::IioAddress>(&module->address))
             checkIio(*module, *address);
     }
 }

@@ -2,6 +2,8 @@
 // in an optimised build as in any other.
 #include "backplane/backplane.h"
 #include "common/invariant.h"
+#include "iio/iio_address.h"
+#include "modbus/modbus_address.h"
 #include "transport/transports.h"
 
 #include <gtest/gtest.h>
@@ -21,11 +23,11 @@ TEST(InvariantDeathTest, AModbusModuleIsReadOnlyThroughOneOfTheBackplanesLinks)
     pacsdk::Backplane backplane;
     pacsdk::ModbusAddress address;
     address.link = 1;
-    backplane.links.resize(1);
+    backplane.shared.of<pacsdk::ModbusLinks>().links.resize(1);
     const pacsdk::Module module{&pacsdk::tcp_transport, 0, 8, address};
     float value = 0;
     EXPECT_DEATH(pacsdk::tcp_transport.read(nullptr, backplane, module, 0, 1, &value, nullptr),
-                 "invariant broken: link < backplane.links.size\\(\\)");
+                 "invariant broken: link < links.size\\(\\)");
 }
 
 // The range of channels is the caller's to check; a read past the module's is a fault of the

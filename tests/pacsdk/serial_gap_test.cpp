@@ -4,6 +4,7 @@
 #include "backplane/slot_settings.h"
 #include "modbus/adapter_latency.h"
 #include "modbus/frame_gap.h"
+#include "modbus/modbus_address.h"
 
 #include <gtest/gtest.h>
 
@@ -57,8 +58,9 @@ TEST(SerialGap, TheGapFollowsTheLinesBaudRateAndFraming)
             toml::parse(std::string("transport = \"rtu\"\ndevice = \"/dev/ttyS0\"\nunit = 1\n"
                                     "format = \"int16\"\nchannels = 4\n") +
                         row.keys);
-        std::vector<pacsdk::LinkSettings> links;
-        pacsdk::read_slot(3, settings, links);
+        pacsdk::TransportState shared;
+        pacsdk::read_slot(3, settings, shared);
+        const std::vector<pacsdk::LinkSettings>& links = shared.of<pacsdk::ModbusLinks>().links;
         ASSERT_EQ(links.size(), 1U);
         EXPECT_EQ(pacsdk::frame_gap(links[0], row.latency).count(), row.gap.count());
     }

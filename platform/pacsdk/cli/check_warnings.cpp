@@ -1,5 +1,6 @@
 #include "check_warnings.h"
 #include "common/printable.h"
+#include "modbus/modbus_address.h"
 #include "transport/transports.h"
 
 namespace pacsdk::tool
@@ -10,7 +11,7 @@ namespace
 
 const ModbusAddress& modbus_of(const Module& module)
 {
-    return std::get<ModbusAddress>(module.address);
+    return address_in<ModbusAddress>(module.address);
 }
 
 std::string key_of(const Module& module, const char* key)
@@ -21,8 +22,8 @@ std::string key_of(const Module& module, const char* key)
 const Module* modbus_module(const Backplane& backplane, int slot)
 {
     const Module* module = backplane.module_in(slot);
-    return module != nullptr && std::holds_alternative<ModbusAddress>(module->address) ? module
-                                                                                       : nullptr;
+    return module != nullptr && std::any_cast<ModbusAddress>(&module->address) != nullptr ? module
+                                                                                          : nullptr;
 }
 
 // The registers a module reads, as a half-open range.
@@ -59,7 +60,7 @@ void check_register_notation(const Module& module, std::vector<std::string>& war
 void check_rts_delay(const Backplane& backplane, const Module& module,
                      std::vector<std::string>& warnings)
 {
-    const LinkSettings& link = backplane.links[modbus_of(module).link];
+    const LinkSettings& link = backplane.shared.of<ModbusLinks>().links[modbus_of(module).link];
     if (link.transport == Transport::rtu && link.rts == RtsControl::none && link.rts_delay_us != 0)
         warnings.push_back(key_of(module, "rts_delay_us") +
                            ": has no effect without rts = \"up\" or \"down\"");

@@ -1,5 +1,7 @@
 #include "module_description.h"
 #include "common/printable.h"
+#include "iio/iio_address.h"
+#include "modbus/modbus_address.h"
 #include "number_text.h"
 #include "transport/transports.h"
 
@@ -41,8 +43,8 @@ std::string line_settings(const LinkSettings& link)
 
 std::string modbus_description(const Backplane& backplane, const Module& module)
 {
-    const auto& address = std::get<ModbusAddress>(module.address);
-    const LinkSettings& link = backplane.links[address.link];
+    const auto& address = address_in<ModbusAddress>(module.address);
+    const LinkSettings& link = backplane.shared.of<ModbusLinks>().links[address.link];
     std::string text = module.transport->where(backplane, module);
     if (link.transport == Transport::rtu)
         text += ", " + line_settings(link);
@@ -57,7 +59,7 @@ std::string modbus_description(const Backplane& backplane, const Module& module)
 
 std::string iio_description(const Backplane& backplane, const Module& module)
 {
-    const auto& address = std::get<IioAddress>(module.address);
+    const auto& address = address_in<IioAddress>(module.address);
     std::string text = module.transport->where(backplane, module) + ", " +
                        std::to_string(module.channels) + " channels";
     for (const std::string& id : address.channel_ids)
@@ -74,9 +76,9 @@ std::string slot_description(const Backplane& backplane, int slot)
     const std::string name = "slot " + std::to_string(slot) + ": ";
     if (module == nullptr)
         return name + "empty";
-    if (std::holds_alternative<ModbusAddress>(module->address))
+    if (std::any_cast<ModbusAddress>(&module->address) != nullptr)
         return name + printable(modbus_description(backplane, *module));
-    if (std::holds_alternative<IioAddress>(module->address))
+    if (std::any_cast<IioAddress>(&module->address) != nullptr)
         return name + printable(iio_description(backplane, *module));
     return name + module->transport->where(backplane, *module) + ", " +
            std::to_string(module->channels) + " channels";

@@ -64,7 +64,7 @@ void read_slot_of(const Setting& slot_setting, std::string_view number, Backplan
 {
     const int16_t slot = slot_number(slot_setting, number);
     const toml::table& settings = table_of(slot_setting, "must be a table of settings");
-    backplane.slots[slot] = read_slot(slot, settings, backplane.links);
+    backplane.slots[slot] = read_slot(slot, settings, backplane.shared);
 }
 
 // A slot with a fault adds no link, so the slots after it are read as they would be alone.

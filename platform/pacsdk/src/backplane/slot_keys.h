@@ -11,21 +11,21 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <variant>
 
 namespace pacsdk
 {
 
 struct TransportRow;
 
-// A slot's module as its keys fill it in. A Modbus slot's keys also say which link it is on.
+// A slot's module as its keys fill it in, and what else its transport's keys gather until its
+// settle places it (a Modbus slot's link).
 struct SlotDraft {
     const toml::table& settings;
     // "slot.N", as a fault message names the slot's keys.
     std::string name;
     const TransportRow* transport = nullptr;
     Module module;
-    LinkSettings link;
+    TransportState gathered;
 
     bool has(std::string_view key) const { return settings.contains(key); }
     // The named setting, or the slot's table where the key is missing, for a fault's line.
@@ -48,7 +48,10 @@ inline int as_int(int64_t value)
 // The keys of a transport whose address scales its values and bounds its reads: `scale`,
 // `offset` and `timeout_ms`, read alike whatever the transport.
 template <class Address> struct ScaledReadKeys {
-    static Address& address_of(SlotDraft& draft) { return std::get<Address>(draft.module.address); }
+    static Address& address_of(SlotDraft& draft)
+    {
+        return address_in<Address>(draft.module.address);
+    }
 
     static constexpr std::array<Key, 3> rows = {{
         {"scale", false,

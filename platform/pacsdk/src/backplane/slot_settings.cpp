@@ -15,7 +15,7 @@ constexpr auto common_key_rows = std::to_array<Key>({
     {"transport", true, [](const Setting&, SlotDraft&) {}},
     {"channels", true,
      [](const Setting& s, SlotDraft& d) {
-         d.module.channels = static_cast<int16_t>(integer_in(s, 1, max_channels));
+         d.module.channels = static_cast<int16_t>(integer_in(s, 1, d.transport->max_channels));
      }},
 });
 constexpr KeyList common_keys = common_key_rows;
@@ -93,18 +93,18 @@ Setting SlotDraft::setting(std::string_view key) const
     return Setting{node != nullptr ? *node : settings, name + "." + std::string(key)};
 }
 
-Module read_slot(int16_t slot, const toml::table& settings, std::vector<LinkSettings>& links)
+Module read_slot(int16_t slot, const toml::table& settings, TransportState& shared)
 {
     SlotDraft draft{settings, "slot." + std::to_string(slot), nullptr, {}, {}};
     draft.transport = &read_transport(draft);
-    draft.module.address = draft.transport->blank_address();
+    draft.module.address = draft.transport->blank_address(*draft.transport);
     for (auto&& [key, node] : settings) {
         const Setting setting{node, draft.name + "." + std::string(key.str())};
         key_named(setting, key.str(), *draft.transport).read(setting, draft);
     }
     check_required(draft);
     draft.module.slot = slot;
-    draft.transport->settle(draft, links);
+    draft.transport->settle(draft, shared);
     draft.module.transport = draft.transport;
     return draft.module;
 }

@@ -9,7 +9,8 @@
 namespace pacsdk
 {
 
-// Throws ConfigFault. A Modbus slot's link is found in, or added to, links.
-Module read_slot(int16_t slot, const toml::table& settings, std::vector<LinkSettings>& links);
+// Throws ConfigFault. What the slot shares with others of its transport, such as a Modbus
+// slot's link, is found in, or added to, shared.
+Module read_slot(int16_t slot, const toml::table& settings, TransportState& shared);
 
 } // namespace pacsdk

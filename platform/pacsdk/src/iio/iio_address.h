@@ -17,7 +17,7 @@ struct IioAddress {
     std::vector<std::string> channel_ids;
     // Applied after the kernel's own scaling: value = iio_value × scale + offset.
     Scaling scaling;
-    int timeout_ms = 500;
+    int timeout_ms = 0;
 };
 
 } // namespace pacsdk

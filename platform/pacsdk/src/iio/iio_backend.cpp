@@ -85,7 +85,7 @@ Result<> read_channels(IioContext& kept, const IioAddress& address, int first, i
 bool read_iio(KeptConnections* kept, const Backplane& backplane, const Module& module, int first,
               int count, float* values, std::vector<ChannelSource>* sources)
 {
-    const auto& address = std::get<IioAddress>(module.address);
+    const auto& address = address_in<IioAddress>(module.address);
     PACSDK_INVARIANT(first >= 0 && count >= 1 && first + count <= module.channels);
     const Deadline deadline(std::chrono::milliseconds(address.timeout_ms));
     std::size_t stopped = static_cast<std::size_t>(first);
@@ -105,8 +105,15 @@ bool read_iio(KeptConnections* kept, const Backplane& backplane, const Module& m
 
 std::string iio_where(const Backplane&, const Module& module)
 {
-    const auto& address = std::get<IioAddress>(module.address);
+    const auto& address = address_in<IioAddress>(module.address);
     return "iio " + address.context + " " + address.device;
+}
+
+ModuleAddress blank_iio_address(const TransportRow& row)
+{
+    IioAddress address;
+    address.timeout_ms = row.default_timeout_ms;
+    return address;
 }
 
 const std::array<const KeyList*, 2> iio_key_lists = {&iio_keys, &ScaledReadKeys<IioAddress>::keys};
@@ -117,8 +124,10 @@ const TransportRow iio_transport = {
     .name = "iio",
     .a_slot = "an iio slot",
     .library = libiio,
+    .max_channels = max_channels,
+    .default_timeout_ms = 500,
     .keys = iio_key_lists,
-    .blank_address = [] { return ModuleAddress{IioAddress{}}; },
+    .blank_address = blank_iio_address,
     .settle = settle_iio_slot,
     .where = iio_where,
     .read = read_iio,

@@ -1,5 +1,6 @@
 #include "iio/iio_contexts.h"
 #include "backplane/backplane.h"
+#include "iio/iio_address.h"
 #include "iio/sigpipe_held.h"
 
 #include <algorithm>
@@ -21,7 +22,7 @@ void IioContext::drop()
 bool IioContextTraits::named_by(const Backplane& backplane, const std::string& uri)
 {
     return std::any_of(backplane.slots.begin(), backplane.slots.end(), [&](const Module& module) {
-        const auto* address = std::get_if<IioAddress>(&module.address);
+        const auto* address = std::any_cast<IioAddress>(&module.address);
         return address != nullptr && address->context == uri;
     });
 }

@@ -29,7 +29,7 @@ bool is_host(std::string_view text)
 
 IioAddress& address_of(SlotDraft& draft)
 {
-    return std::get<IioAddress>(draft.module.address);
+    return address_in<IioAddress>(draft.module.address);
 }
 
 constexpr auto iio_key_rows = std::to_array<Key>({
@@ -58,7 +58,7 @@ bool is_network_uri(std::string_view uri)
 
 const KeyList iio_keys = iio_key_rows;
 
-void settle_iio_slot(SlotDraft& draft, std::vector<LinkSettings>&)
+void settle_iio_slot(SlotDraft& draft, TransportState&)
 {
     settle_iio_channels(address_of(draft), draft.module.channels, draft.has("channel_ids"),
                         draft.setting("channel_ids"));

@@ -35,6 +35,6 @@ void settle_iio_channels(IioAddress& address, int channels, bool named, const Se
 extern const KeyList iio_keys;
 
 // Throws ConfigFault.
-void settle_iio_slot(SlotDraft& draft, std::vector<LinkSettings>& links);
+void settle_iio_slot(SlotDraft& draft, TransportState& shared);
 
 } // namespace pacsdk

@@ -3,7 +3,7 @@
 // many character times would be too short for a receiver to tell apart from jitter.
 #pragma once
 
-#include "backplane/backplane.h"
+#include "modbus/modbus_address.h"
 
 #include <chrono>
 

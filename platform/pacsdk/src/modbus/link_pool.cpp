@@ -1,5 +1,6 @@
 #include "modbus/link_pool.h"
 #include "backplane/backplane.h"
+#include "modbus/modbus_address.h"
 
 #include <algorithm>
 
@@ -8,8 +9,8 @@ namespace pacsdk
 
 bool LinkTraits::named_by(const Backplane& backplane, const LinkSettings& settings)
 {
-    return std::find(backplane.links.begin(), backplane.links.end(), settings) !=
-           backplane.links.end();
+    const std::vector<LinkSettings>& links = backplane.shared.of<ModbusLinks>().links;
+    return std::find(links.begin(), links.end(), settings) != links.end();
 }
 
 void LinkTraits::tend(ModbusLink& link, Deadline::Clock::time_point now)

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace pacsdk
 {
@@ -41,6 +42,11 @@ struct LinkSettings {
     bool operator==(const LinkSettings&) const = default;
 };
 
+// The links of a backplane's Modbus slots, each once, as the backplane keeps them.
+struct ModbusLinks {
+    std::vector<LinkSettings> links;
+};
+
 // Modules keep their measurements in input registers (function 04) or, many gateways among
 // them, in holding registers (function 03).
 enum class RegisterKind { input, holding };
@@ -53,7 +59,7 @@ struct ModbusAddress {
     int first_register = 0;
     ValueFormat format = ValueFormat::float32_abcd;
     Scaling scaling;
-    int timeout_ms = 500;
+    int timeout_ms = 0;
 };
 
 } // namespace pacsdk

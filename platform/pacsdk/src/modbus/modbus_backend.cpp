@@ -47,9 +47,10 @@ Result<std::vector<uint16_t>> exchange(ModbusLink& link, const ReadRequest& requ
 
 const LinkSettings& link_of(const Backplane& backplane, const Module& module)
 {
-    const std::size_t link = std::get<ModbusAddress>(module.address).link;
-    PACSDK_INVARIANT(link < backplane.links.size());
-    return backplane.links[link];
+    const std::size_t link = address_in<ModbusAddress>(module.address).link;
+    const std::vector<LinkSettings>& links = backplane.shared.of<ModbusLinks>().links;
+    PACSDK_INVARIANT(link < links.size());
+    return links[link];
 }
 
 Result<std::vector<uint16_t>> registers_for(LinkPool& pool, const LinkSettings& settings,
@@ -67,7 +68,7 @@ Result<std::vector<uint16_t>> registers_for(LinkPool& pool, const LinkSettings& 
 bool read_modbus(KeptConnections* kept, const Backplane& backplane, const Module& module, int first,
                  int count, float* values, std::vector<ChannelSource>* sources)
 {
-    const auto& address = std::get<ModbusAddress>(module.address);
+    const auto& address = address_in<ModbusAddress>(module.address);
     const int width = registers_per_channel(address.format);
     const ReadRequest request{address.unit, function_for(address.registers),
                               address.first_register + first * width, count * width};
@@ -91,7 +92,7 @@ bool read_modbus(KeptConnections* kept, const Backplane& backplane, const Module
 
 std::string unit_of(const Module& module)
 {
-    return " unit " + std::to_string(std::get<ModbusAddress>(module.address).unit);
+    return " unit " + std::to_string(address_in<ModbusAddress>(module.address).unit);
 }
 
 std::string tcp_where(const Backplane& backplane, const Module& module)
@@ -113,9 +114,11 @@ std::unique_ptr<KeptConnections> new_link_pool()
     return std::make_unique<LinkPool>();
 }
 
-ModuleAddress blank_modbus_address()
+ModuleAddress blank_modbus_address(const TransportRow& row)
 {
-    return ModbusAddress{};
+    ModbusAddress address;
+    address.timeout_ms = row.default_timeout_ms;
+    return address;
 }
 
 const std::array<const KeyList*, 4> tcp_key_lists = {&tcp_unit_keys, &modbus_keys, &tcp_keys,
@@ -129,6 +132,8 @@ const TransportRow tcp_transport = {
     .name = "tcp",
     .a_slot = "a tcp slot",
     .library = libmodbus,
+    .max_channels = max_request_registers,
+    .default_timeout_ms = 500,
     .keys = tcp_key_lists,
     .blank_address = blank_modbus_address,
     .settle = settle_tcp_slot,
@@ -141,6 +146,8 @@ const TransportRow rtu_transport = {
     .name = "rtu",
     .a_slot = "a rtu slot",
     .library = libmodbus,
+    .max_channels = max_request_registers,
+    .default_timeout_ms = 500,
     .keys = rtu_key_lists,
     .blank_address = blank_modbus_address,
     .settle = settle_rtu_slot,

@@ -19,12 +19,18 @@ constexpr std::size_t max_device_length = 255;
 
 ModbusAddress& address_of(SlotDraft& draft)
 {
-    return std::get<ModbusAddress>(draft.module.address);
+    return address_in<ModbusAddress>(draft.module.address);
 }
 
 const ModbusAddress& address_of(const SlotDraft& draft)
 {
-    return std::get<ModbusAddress>(draft.module.address);
+    return address_in<ModbusAddress>(draft.module.address);
+}
+
+// The link's keys are gathered apart from the address, which names the link by its index.
+LinkSettings& gathered_link(SlotDraft& draft)
+{
+    return draft.gathered.of<LinkSettings>();
 }
 
 // Seven digits tell a value beyond the float range from the largest float; the text does not
@@ -70,43 +76,55 @@ constexpr auto modbus_key_rows = std::to_array<Key>({
          address_of(d).format = *format;
      }},
     {"idle_s", false,
-     [](const Setting& s, SlotDraft& d) { d.link.idle_s = as_int(integer_in(s, 0, 3600)); }},
+     [](const Setting& s, SlotDraft& d) {
+         gathered_link(d).idle_s = as_int(integer_in(s, 0, 3600));
+     }},
 });
 
 constexpr auto tcp_key_rows = std::to_array<Key>({
     {"host", true,
-     [](const Setting& s, SlotDraft& d) { d.link.host = text_of(s, max_host_length); }},
+     [](const Setting& s, SlotDraft& d) { gathered_link(d).host = text_of(s, max_host_length); }},
     {"port", false,
-     [](const Setting& s, SlotDraft& d) { d.link.port = as_int(integer_in(s, 1, 65535)); }},
+     [](const Setting& s, SlotDraft& d) {
+         gathered_link(d).port = as_int(integer_in(s, 1, 65535));
+     }},
 });
 
 constexpr auto rtu_key_rows = std::to_array<Key>({
     {"device", true,
-     [](const Setting& s, SlotDraft& d) { d.link.device = text_of(s, max_device_length); }},
+     [](const Setting& s, SlotDraft& d) {
+         gathered_link(d).device = text_of(s, max_device_length);
+     }},
     {"baud", false,
      [](const Setting& s, SlotDraft& d) {
-         d.link.baud = as_int(integer_in(s, 1, std::numeric_limits<int>::max()));
+         gathered_link(d).baud = as_int(integer_in(s, 1, std::numeric_limits<int>::max()));
      }},
     {"parity", false,
      [](const Setting& s, SlotDraft& d) {
-         d.link.parity = static_cast<char>(std::toupper(choice_of(s, {"none", "even", "odd"})[0]));
+         gathered_link(d).parity =
+             static_cast<char>(std::toupper(choice_of(s, {"none", "even", "odd"})[0]));
      }},
     {"data_bits", false,
-     [](const Setting& s, SlotDraft& d) { d.link.data_bits = as_int(integer_in(s, 5, 8)); }},
+     [](const Setting& s, SlotDraft& d) {
+         gathered_link(d).data_bits = as_int(integer_in(s, 5, 8));
+     }},
     {"stop_bits", false,
-     [](const Setting& s, SlotDraft& d) { d.link.stop_bits = as_int(integer_in(s, 1, 2)); }},
-    {"rs485", false, [](const Setting& s, SlotDraft& d) { d.link.rs485 = flag_of(s); }},
+     [](const Setting& s, SlotDraft& d) {
+         gathered_link(d).stop_bits = as_int(integer_in(s, 1, 2));
+     }},
+    {"rs485", false, [](const Setting& s, SlotDraft& d) { gathered_link(d).rs485 = flag_of(s); }},
     {"rts", false,
      [](const Setting& s, SlotDraft& d) {
-         d.link.rts = choice_of(s, {"up", "down"}) == "up" ? RtsControl::up : RtsControl::down;
+         gathered_link(d).rts =
+             choice_of(s, {"up", "down"}) == "up" ? RtsControl::up : RtsControl::down;
      }},
     {"rts_delay_us", false,
      [](const Setting& s, SlotDraft& d) {
-         d.link.rts_delay_us = as_int(integer_in(s, 0, 1000000));
+         gathered_link(d).rts_delay_us = as_int(integer_in(s, 0, 1000000));
      }},
     {"frame_gap_us", false,
      [](const Setting& s, SlotDraft& d) {
-         d.link.frame_gap_us = as_int(integer_in(s, 0, 1000000));
+         gathered_link(d).frame_gap_us = as_int(integer_in(s, 0, 1000000));
      }},
 });
 
@@ -194,13 +212,13 @@ void settle_link(SlotDraft& draft, std::vector<LinkSettings>& links, Transport t
 {
     check_registers(draft);
     check_scaling(draft);
-    draft.link.transport = transport;
+    gathered_link(draft).transport = transport;
     // A slot that disagrees with an earlier one on the same link is refused at its device,
     // or at its own idle_s or else its host on a gateway.
     const char* where = transport == Transport::rtu ? "device"
                         : draft.has("idle_s")       ? "idle_s"
                                                     : "host";
-    address_of(draft).link = link_for(draft.link, links, draft.setting(where));
+    address_of(draft).link = link_for(gathered_link(draft), links, draft.setting(where));
 }
 
 } // namespace
@@ -211,14 +229,14 @@ const KeyList modbus_keys = modbus_key_rows;
 const KeyList tcp_keys = tcp_key_rows;
 const KeyList rtu_keys = rtu_key_rows;
 
-void settle_tcp_slot(SlotDraft& draft, std::vector<LinkSettings>& links)
+void settle_tcp_slot(SlotDraft& draft, TransportState& shared)
 {
-    settle_link(draft, links, Transport::tcp);
+    settle_link(draft, shared.of<ModbusLinks>().links, Transport::tcp);
 }
 
-void settle_rtu_slot(SlotDraft& draft, std::vector<LinkSettings>& links)
+void settle_rtu_slot(SlotDraft& draft, TransportState& shared)
 {
-    settle_link(draft, links, Transport::rtu);
+    settle_link(draft, shared.of<ModbusLinks>().links, Transport::rtu);
 }
 
 } // namespace pacsdk

@@ -3,8 +3,7 @@
 #pragma once
 
 #include "backplane/slot_keys.h"
-
-#include <vector>
+#include "modbus/modbus_address.h"
 
 namespace pacsdk
 {
@@ -16,7 +15,7 @@ extern const KeyList tcp_keys;
 extern const KeyList rtu_keys;
 
 // Throws ConfigFault.
-void settle_tcp_slot(SlotDraft& draft, std::vector<LinkSettings>& links);
-void settle_rtu_slot(SlotDraft& draft, std::vector<LinkSettings>& links);
+void settle_tcp_slot(SlotDraft& draft, TransportState& shared);
+void settle_rtu_slot(SlotDraft& draft, TransportState& shared);
 
 } // namespace pacsdk

@@ -2,8 +2,8 @@
 // input that a device sent after a read stopped waiting for it taken off the line.
 #pragma once
 
-#include "backplane/backplane.h"
 #include "common/failure.h"
+#include "modbus/modbus_address.h"
 
 #include <modbus.h>
 

@@ -26,9 +26,10 @@ constexpr std::array<const KeyList*, 0> no_keys{};
 const TransportRow simulator_transport = {
     .name = "simulator",
     .a_slot = "a simulator slot",
+    .max_channels = max_channels,
     .keys = no_keys,
-    .blank_address = [] { return ModuleAddress{SimulatedAddress{}}; },
-    .settle = [](SlotDraft&, std::vector<LinkSettings>&) {},
+    .blank_address = [](const TransportRow&) { return ModuleAddress{}; },
+    .settle = [](SlotDraft&, TransportState&) {},
     .where = [](const Backplane&, const Module&) { return std::string("simulator"); },
     .read = read_simulated,
 };
@@ -39,8 +40,7 @@ Backplane simulated_backplane()
     for (int16_t slot = 0; slot < slot_count; ++slot) {
         const int16_t channels = simulated::channels_in_slot[slot];
         if (channels > 0)
-            backplane.slots[slot] =
-                Module{&simulator_transport, slot, channels, SimulatedAddress{}};
+            backplane.slots[slot] = Module{&simulator_transport, slot, channels, ModuleAddress{}};
     }
     return backplane;
 }

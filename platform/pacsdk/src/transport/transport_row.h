@@ -33,13 +33,18 @@ struct TransportRow {
     // null when it needs none. Each read of a transport whose library cannot be loaded fails
     // with a line that says so.
     SharedLibrary& (*library)() = nullptr;
+    // The most channels a slot of it may have, at most the library's max_channels.
+    int max_channels = 0;
+    // A read's bound where the slot gives none.
+    int default_timeout_ms = 0;
     // Its keys besides those of every slot, in the order a missing one is reported; a key that
     // two rows list may mean a different thing to each.
     std::span<const KeyList* const> keys = {};
-    // The address that its keys fill in, made before they are read.
-    ModuleAddress (*blank_address)() = nullptr;
-    // What its keys cannot check alone; throws ConfigFault like a key.
-    void (*settle)(SlotDraft& draft, std::vector<LinkSettings>& links) = nullptr;
+    // The address that its keys fill in, made before they are read, with the row's defaults.
+    ModuleAddress (*blank_address)(const TransportRow& row) = nullptr;
+    // What its keys cannot check alone, and where what its slot shares with others goes;
+    // throws ConfigFault like a key.
+    void (*settle)(SlotDraft& draft, TransportState& shared) = nullptr;
     // How a failed read's line names the module, such as "tcp 10.0.0.5:502 unit 3".
     std::string (*where)(const Backplane& backplane, const Module& module) = nullptr;
     // Reads channels first to first + count - 1 in one exchange with the module into values,
