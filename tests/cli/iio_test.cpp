@@ -44,24 +44,32 @@ struct Output {
     std::string out;
 };
 
+// The kernel's attributes, then the slot's own scale and offset, so that the line adds up.
 const std::vector<Output> iio_outputs = {
     {{"read", "0", "--raw"},
-     "channel 0: 125 (raw 1000, offset 0, scale 0.125)\n"
-     "channel 1: -96 (raw -200, offset 8, scale 0.5)\n"
-     "channel 2: 42.5 (input 42.5)\n"
-     "channel 3: 3 (raw 3, offset 0, scale 1)\n"},
+     "channel 0: 125 (raw 1000, offset 0, scale 0.125; slot scale 1, offset 0)\n"
+     "channel 1: -96 (raw -200, offset 8, scale 0.5; slot scale 1, offset 0)\n"
+     "channel 2: 42.5 (input 42.5; slot scale 1, offset 0)\n"
+     "channel 3: 3 (raw 3, offset 0, scale 1; slot scale 1, offset 0)\n"},
     {{"read", "0", "1", "--raw", "--format", "csv"},
-     "channel,value,input,raw,offset,scale\n1,-96,,-200,8,0.5\n"},
+     "channel,value,input,raw,offset,scale,slot_scale,slot_offset\n1,-96,,-200,8,0.5,1,0\n"},
     {{"read", "0", "2", "--raw", "--format", "json"},
-     "{\"slot\":0,\"channels\":[{\"channel\":2,\"value\":42.5,\"input\":42.5}]}\n"},
+     "{\"slot\":0,\"channels\":[{\"channel\":2,\"value\":42.5,\"input\":42.5,\"slot_scale\":1,"
+     "\"slot_offset\":0}]}\n"},
     {{"read", "1", "0"}, "channel 0: 0.003\n"},
+    {{"read", "2", "0", "--raw"},
+     "channel 0: 2.003 (raw 3, offset 0, scale 1; slot scale 0.001, offset 2)\n"},
+    {{"read", "2", "0", "--raw", "--format", "csv"},
+     "channel,value,input,raw,offset,scale,slot_scale,slot_offset\n0,2.003,,3,0,1,0.001,2\n"},
 };
 
 TEST_P(ToolOnIio, ReadShowsTheAttributesBehindEachValue)
 {
     const BackplaneFile file(
         iio_slot(0, context(), "ads1115", 4) +
-        iio_slot(1, context(), "iio:device0", 1, "channel_ids = [\"voltage3\"]\nscale = 0.001"));
+        iio_slot(1, context(), "iio:device0", 1, "channel_ids = [\"voltage3\"]\nscale = 0.001") +
+        iio_slot(2, context(), "iio:device0", 1,
+                 "channel_ids = [\"voltage3\"]\nscale = 0.001\noffset = 2"));
     for (const Output& output : iio_outputs) {
         const ToolRun run = run_tool(output.arguments);
         EXPECT_EQ(run.exit_code, 0) << run.err;

@@ -74,29 +74,32 @@ std::string modbus_backplane(const std::string& link)
            modbus_slot(4, link, exception);
 }
 
+// Each register beside its wire address, as first_register counts them: from the slot's first
+// register on, the channel's width apart.
 const std::vector<Output> modbus_outputs = {
     {{"read", "0", "--raw"},
-     "channel 0: 1.5 (registers 3fc0 0000)\n"
-     "channel 1: -2.25 (registers c010 0000)\n"
-     "channel 2: 1000.125 (registers 447a 0800)\n"
-     "channel 3: 123456.78 (registers 47f1 2064)\n"
-     "channel 4: 0.1 (registers 3dcc cccd)\n"
-     "channel 5: 3.4028235e+38 (registers 7f7f ffff)\n"
-     "channel 6: -inf (registers ff80 0000)\n"
-     "channel 7: nan (registers 7fc0 0000)\n"},
-    {{"read", "1", "0", "--raw"}, "channel 0: 2.2869e-41 (registers 0000 3fc0)\n"},
+     "channel 0: 1.5 (registers 0: 3fc0, 1: 0000)\n"
+     "channel 1: -2.25 (registers 2: c010, 3: 0000)\n"
+     "channel 2: 1000.125 (registers 4: 447a, 5: 0800)\n"
+     "channel 3: 123456.78 (registers 6: 47f1, 7: 2064)\n"
+     "channel 4: 0.1 (registers 8: 3dcc, 9: cccd)\n"
+     "channel 5: 3.4028235e+38 (registers 10: 7f7f, 11: ffff)\n"
+     "channel 6: -inf (registers 12: ff80, 13: 0000)\n"
+     "channel 7: nan (registers 14: 7fc0, 15: 0000)\n"},
+    {{"read", "1", "0", "--raw"}, "channel 0: 2.2869e-41 (registers 0: 0000, 1: 3fc0)\n"},
     {{"read", "1", "3", "--raw", "--format", "csv"},
-     "channel,value,registers\n3,1.9336155e-19,2064 47f1\n"},
+     "channel,value,addresses,registers\n3,1.9336155e-19,6 7,2064 47f1\n"},
     {{"read", "2", "--raw"},
-     "channel 0: 6.8899e-41 (registers 0000 c010)\n"
-     "channel 1: 2.4565e-41 (registers 0000 447a)\n"},
+     "channel 0: 6.8899e-41 (registers 1: 0000, 2: c010)\n"
+     "channel 1: 2.4565e-41 (registers 3: 0000, 4: 447a)\n"},
     {{"read", "3", "--raw", "--format", "json"},
-     "{\"slot\":3,\"channels\":[{\"channel\":0,\"value\":-16394,\"registers\":[\"8000\"]},"
-     "{\"channel\":1,\"value\":-10.5,\"registers\":[\"ffff\"]},"
-     "{\"channel\":2,\"value\":-10,\"registers\":[\"0000\"]},"
-     "{\"channel\":3,\"value\":-9.5,\"registers\":[\"0001\"]},"
-     "{\"channel\":4,\"value\":16373.5,\"registers\":[\"7fff\"]},"
-     "{\"channel\":5,\"value\":607,\"registers\":[\"04d2\"]}]}\n"},
+     "{\"slot\":3,\"channels\":["
+     "{\"channel\":0,\"value\":-16394,\"addresses\":[100],\"registers\":[\"8000\"]},"
+     "{\"channel\":1,\"value\":-10.5,\"addresses\":[101],\"registers\":[\"ffff\"]},"
+     "{\"channel\":2,\"value\":-10,\"addresses\":[102],\"registers\":[\"0000\"]},"
+     "{\"channel\":3,\"value\":-9.5,\"addresses\":[103],\"registers\":[\"0001\"]},"
+     "{\"channel\":4,\"value\":16373.5,\"addresses\":[104],\"registers\":[\"7fff\"]},"
+     "{\"channel\":5,\"value\":607,\"addresses\":[105],\"registers\":[\"04d2\"]}]}\n"},
     {{"read", "0", "6", "--format", "json"},
      "{\"slot\":0,\"channels\":[{\"channel\":6,\"value\":\"-inf\"}]}\n"},
     {{"read", "3", "5"}, "channel 5: 607\n"},

@@ -13,11 +13,6 @@ namespace pacsdk::tool
 
 enum class OutputFormat { text, csv, json };
 
-// What stands behind a module's values: registers for Modbus, attributes for IIO, nothing for
-// the simulator.
-enum class SourceKind { none, registers, attributes };
-SourceKind source_kind(const Module& module);
-
 struct ChannelReading {
     int channel = 0;
     float value = 0.0f;
@@ -25,8 +20,10 @@ struct ChannelReading {
     const ChannelSource* source = nullptr;
 };
 
-// Every line of the output, each ending in a newline; CSV starts with its header.
-std::string readings_text(int slot, SourceKind kind, const std::vector<ChannelReading>& readings,
+// Every line of the output, each ending in a newline; CSV starts with its header. What a value
+// was made of is, for Modbus, each register's address (the 0-based first_register counting) and
+// hex; for IIO, the kernel's attributes and then the slot's own scale and offset.
+std::string readings_text(const Module& module, const std::vector<ChannelReading>& readings,
                           OutputFormat format);
 
 } // namespace pacsdk::tool

@@ -43,8 +43,7 @@ int run_read(const ReadOptions& options)
     for (std::size_t index = 0; index < values.size(); ++index)
         readings.push_back({first + static_cast<int>(index), values[index],
                             options.raw ? &sources[index] : nullptr});
-    const std::string text =
-        readings_text(options.slot, source_kind(*access->module), readings, options.format);
+    const std::string text = readings_text(*access->module, readings, options.format);
     std::fputs(text.c_str(), stdout);
     return exit_success;
 }
@@ -61,8 +60,9 @@ Command add_read(CLI::App& tool, const char* name)
     read->add_option("CHANNEL", options->channel, "One channel; every channel without it")
         ->check(CLI::Range(0, max_channels - 1));
     read->add_flag("--raw", options->raw,
-                   "Shows what each value was made of: the registers in hex for Modbus; raw, "
-                   "offset and scale for IIO");
+                   "Shows what each value was made of: each register's 0-based address and hex "
+                   "for Modbus; the kernel's raw, offset and scale, then the slot's scale and "
+                   "offset, for IIO");
     add_format_option(
         *read, options->format,
         {{"text", OutputFormat::text}, {"csv", OutputFormat::csv}, {"json", OutputFormat::json}});
