@@ -1,4 +1,6 @@
 #include "channel_rows.h"
+#include "iio/iio_address.h"
+#include "modbus/modbus_address.h"
 #include "number_text.h"
 #include "transport/transports.h"
 
@@ -29,7 +31,7 @@ std::string optional_text(const std::optional<double>& number)
 // The wire address of each register of a channel, as first_register counts them.
 std::vector<int> register_addresses(const Module& module, const ChannelReading& reading)
 {
-    const ModbusAddress& address = std::get<ModbusAddress>(module.address);
+    const ModbusAddress& address = address_in<ModbusAddress>(module.address);
     const int first =
         address.first_register + reading.channel * registers_per_channel(address.format);
     std::vector<int> addresses;
@@ -40,7 +42,7 @@ std::vector<int> register_addresses(const Module& module, const ChannelReading& 
 
 const Scaling& slot_scaling(const Module& module)
 {
-    return std::get<IioAddress>(module.address).scaling;
+    return address_in<IioAddress>(module.address).scaling;
 }
 
 std::string joined(const std::vector<std::string>& parts, const char* separator)
