@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -22,6 +23,7 @@ std::string contents(FILE* file)
     return text;
 }
 
+// Standard output on out, or closed when out is null.
 pid_t start(const std::vector<std::string>& arguments, FILE* out, FILE* err)
 {
     std::vector<std::string> words;
@@ -39,7 +41,10 @@ pid_t start(const std::vector<std::string>& arguments, FILE* out, FILE* err)
     if (child == 0) {
         const int nothing = open("/dev/null", O_RDONLY);
         dup2(nothing, STDIN_FILENO);
-        dup2(fileno(out), STDOUT_FILENO);
+        if (out != nullptr)
+            dup2(fileno(out), STDOUT_FILENO);
+        else
+            close(STDOUT_FILENO);
         dup2(fileno(err), STDERR_FILENO);
         execv(argv[0], argv.data());
         _exit(127);
@@ -65,11 +70,27 @@ int wait_for(pid_t child, std::chrono::milliseconds limit)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// A command that runs until stopped writes its first line once it is ready for the signal.
+void wait_for_output(FILE* out, pid_t child)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto running = [child] {
+        siginfo_t ended{};
+        return waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+               ended.si_pid == 0;
+    };
+    struct stat written {
+    };
+    while (fstat(fileno(out), &written) == 0 && written.st_size == 0 && running() &&
+           std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
 ToolRun finished(FILE* out, FILE* err, int exit_code)
 {
     ToolRun run;
     run.exit_code = exit_code;
-    run.out = contents(out);
+    run.out = out != nullptr ? contents(out) : std::string();
     run.err = contents(err);
     return run;
 }
@@ -85,12 +106,25 @@ ToolRun run_tool(const std::vector<std::string>& arguments, std::chrono::millise
 }
 
 ToolRun run_tool_until_signal(const std::vector<std::string>& arguments,
-                              std::chrono::milliseconds after, int signal)
+                              std::chrono::milliseconds after, int signal, int times)
 {
     FILE* out = std::tmpfile();
     FILE* err = std::tmpfile();
     const pid_t child = start(arguments, out, err);
-    std::this_thread::sleep_for(after);
-    kill(child, signal);
+    wait_for_output(out, child);
+    for (int sent = 0; sent < times; ++sent) {
+        std::this_thread::sleep_for(after);
+        kill(child, signal);
+    }
     return finished(out, err, wait_for(child, std::chrono::seconds(10)));
+}
+
+ToolRun run_tool_writing_to(const std::vector<std::string>& arguments, const char* output)
+{
+    FILE* out = output != nullptr ? std::fopen(output, "w") : nullptr;
+    FILE* err = std::tmpfile();
+    const pid_t child = start(arguments, out, err);
+    if (out != nullptr)
+        std::fclose(out);
+    return finished(nullptr, err, wait_for(child, std::chrono::seconds(20)));
 }

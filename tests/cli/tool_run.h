@@ -23,6 +23,10 @@ inline constexpr const char* simulator_line = "pacsdk: no backplane file (PACSDK
 ToolRun run_tool(const std::vector<std::string>& arguments,
                  std::chrono::milliseconds limit = std::chrono::seconds(20));
 
-// Starts pacsdk, waits `after`, sends it the signal and waits for its end.
+// Starts pacsdk, waits `after`, sends it the signal and waits for its end; with times, the
+// signal again each `after` later.
 ToolRun run_tool_until_signal(const std::vector<std::string>& arguments,
-                              std::chrono::milliseconds after, int signal);
+                              std::chrono::milliseconds after, int signal, int times = 1);
+
+// Runs pacsdk with standard output on the file at the path, or closed without one; out is empty.
+ToolRun run_tool_writing_to(const std::vector<std::string>& arguments, const char* output);

@@ -167,6 +167,18 @@ TEST_P(WatchModbus, APollLongerThanItsIntervalIsAnOverrunAndTheNextIsNotQueued)
     EXPECT_GE(took, std::chrono::milliseconds(3 * 120 + 2 * 30));
 }
 
+TEST_P(WatchModbus, ASecondStopEndsAtOnceWithTheSummarySoFar)
+{
+    const BackplaneFile file(modbus_slot(0, link(), stall, "timeout_ms = 5000\n"));
+    // The first stop comes during the first poll, which waits out its timeout; the second does
+    // not wait for it, so that poll is not in the summary.
+    const ToolRun run =
+        run_tool_until_signal({"watch", "0", "0"}, std::chrono::milliseconds(300), SIGINT, 2);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.out, "time,channel 0,status\n");
+    EXPECT_EQ(run.err, "pacsdk: 0 polls, 0 failed, 0 overran\npacsdk: channel 0: no value\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, WatchModbus, ::testing::Values("tcp", "rtu"));
 
 } // namespace

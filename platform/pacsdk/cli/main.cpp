@@ -2,6 +2,7 @@
 // failed or its file was refused, and 2 for bad usage, with one line that says why.
 #include "command.h"
 #include "exit_codes.h"
+#include "standard_output.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -97,8 +98,10 @@ int run_tool(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    if (!standard_output_open())
+        return exit_failure;
     try {
-        return run_tool(argc, argv);
+        return with_output_flushed(run_tool(argc, argv));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "pacsdk: %s\n", error.what());
         return exit_failure;

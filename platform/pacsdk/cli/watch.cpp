@@ -9,6 +9,7 @@
 #include "poll_summary.h"
 #include "slot_access.h"
 #include "slot_argument.h"
+#include "standard_output.h"
 #include "stop_signals.h"
 #include "utc_time.h"
 
@@ -32,12 +33,6 @@ struct WatchOptions {
     OutputFormat format = OutputFormat::csv;
 };
 
-// False once nobody reads the rows any more.
-bool write_flushed(const std::string& text)
-{
-    return std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
-}
-
 PollRow poll(const SlotAccess& access, const std::vector<int>& channels)
 {
     PollRow row{utc_text(std::chrono::system_clock::now()), {}, {}, false};
@@ -52,28 +47,41 @@ PollRow poll(const SlotAccess& access, const std::vector<int>& channels)
     return row;
 }
 
+int exit_code_of(const PollSummary& summary)
+{
+    return summary.any_failed() ? exit_failure : exit_success;
+}
+
+// The summary so far, ready for a second stop that does not wait for the poll under way.
+void add_to_summary(PollSummary& summary, const PollRow& row)
+{
+    if (row.values.empty())
+        summary.add_failure();
+    else
+        summary.add_values(row.values);
+    if (row.overran)
+        summary.add_overrun();
+    hold_end_for_second_stop(summary.text(), exit_code_of(summary));
+}
+
 int run_polls(const SlotAccess& access, const WatchOptions& options,
               const std::vector<int>& channels)
 {
     PollSummary summary(channels);
+    hold_end_for_second_stop(summary.text(), exit_code_of(summary));
     PollSchedule schedule(std::chrono::milliseconds(options.interval_ms));
-    bool reader_there = write_flushed(poll_header(channels, options.format));
-    for (long polls = 0;
-         reader_there && !stop_asked() && (!options.count || polls < *options.count); ++polls) {
+    bool writing = write_flushed(poll_header(channels, options.format)) == Written::whole;
+    for (long polls = 0; writing && !stop_asked() && (!options.count || polls < *options.count);
+         ++polls) {
         if (polls > 0 && !schedule.wait())
             continue;
         PollRow row = poll(access, channels);
         row.overran = schedule.next(PollSchedule::Clock::now());
-        if (row.values.empty())
-            summary.add_failure();
-        else
-            summary.add_values(row.values);
-        if (row.overran)
-            summary.add_overrun();
-        reader_there = write_flushed(poll_row_text(channels, row, options.format));
+        add_to_summary(summary, row);
+        writing = write_flushed(poll_row_text(channels, row, options.format)) == Written::whole;
     }
     std::fputs(summary.text().c_str(), stderr);
-    return summary.any_failed() ? exit_failure : exit_success;
+    return exit_code_of(summary);
 }
 
 int run_watch(const WatchOptions& options)
@@ -108,7 +116,10 @@ Command add_watch(CLI::App& tool, const char* name)
                      "Milliseconds from the start of one poll to the next (1000 unless given)")
         ->check(CLI::Range(1, 3600000))
         ->option_text("MS");
-    watch->add_option("--count", options->count, "Polls to make; until SIGINT or SIGTERM without")
+    watch
+        ->add_option("--count", options->count,
+                     "Polls to make; until SIGINT or SIGTERM without, "
+                     "a second of which ends at once")
         ->check(CLI::Range(1L, 1000000000L))
         ->option_text("N");
     add_format_option(*watch, options->format,
