@@ -1,7 +1,7 @@
 #include "channel_rows.h"
+#include "common/number_text.h"
 #include "iio/iio_address.h"
 #include "modbus/modbus_address.h"
-#include "number_text.h"
 #include "transport/transports.h"
 
 #include <optional>

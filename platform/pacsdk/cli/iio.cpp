@@ -1,8 +1,8 @@
 // pacsdk iio [CONTEXT]: the devices of a libiio context and their input channels, each channel
 // with what its value is made of, and each device with a ready [slot.N] table.
 #include "command.h"
+#include "common/number_text.h"
 #include "exit_codes.h"
-#include "number_text.h"
 #include "numbered_table.h"
 
 #include "backplane/backplane.h"

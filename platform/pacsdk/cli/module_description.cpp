@@ -1,8 +1,8 @@
 #include "module_description.h"
+#include "common/number_text.h"
 #include "common/printable.h"
 #include "iio/iio_address.h"
 #include "modbus/modbus_address.h"
-#include "number_text.h"
 #include "transport/transports.h"
 
 namespace pacsdk::tool

@@ -1,5 +1,5 @@
 #include "poll_rows.h"
-#include "number_text.h"
+#include "common/number_text.h"
 
 namespace pacsdk::tool
 {

@@ -1,5 +1,5 @@
 #include "poll_summary.h"
-#include "number_text.h"
+#include "common/number_text.h"
 
 #include <algorithm>
 #include <cmath>

@@ -45,22 +45,29 @@ inline int as_int(int64_t value)
     return static_cast<int>(value);
 }
 
-// The keys of a transport whose address scales its values and bounds its reads: `scale`,
-// `offset` and `timeout_ms`, read alike whatever the transport.
-template <class Address> struct ScaledReadKeys {
+// The keys of a transport whose address scales its values, `scale` and `offset`, read alike
+// whatever the transport.
+template <class Address> struct ScaleKeys {
     static Address& address_of(SlotDraft& draft)
     {
         return address_in<Address>(draft.module.address);
     }
 
-    static constexpr std::array<Key, 3> rows = {{
+    static constexpr std::array<Key, 2> rows = {{
         {"scale", false,
          [](const Setting& s, SlotDraft& d) { address_of(d).scaling.scale = number_of(s); }},
         {"offset", false,
          [](const Setting& s, SlotDraft& d) { address_of(d).scaling.offset = number_of(s); }},
+    }};
+    static constexpr KeyList keys = rows;
+};
+
+// The key of a transport whose address bounds its reads, `timeout_ms`.
+template <class Address> struct TimeoutKeys {
+    static constexpr std::array<Key, 1> rows = {{
         {"timeout_ms", false,
          [](const Setting& s, SlotDraft& d) {
-             address_of(d).timeout_ms = as_int(integer_in(s, 1, 60000));
+             address_in<Address>(d.module.address).timeout_ms = as_int(integer_in(s, 1, 60000));
          }},
     }};
     static constexpr KeyList keys = rows;

@@ -2,7 +2,7 @@
 // context and the IIO channel behind each of the module's channel numbers.
 #pragma once
 
-#include "modbus/value_format.h"
+#include "common/scaling.h"
 
 #include <string>
 #include <vector>

@@ -10,9 +10,6 @@
 #include "iio/libiio_calls.h"
 #include "transport/transports.h"
 
-#include <cmath>
-#include <limits>
-
 namespace pacsdk
 {
 
@@ -35,13 +32,7 @@ Result<float> read_channel(iio_device* device, const IioAddress& address, std::s
         iio_channel_value(found, reads, local ? nullptr : &deadline, source);
     if (!read)
         return tl::unexpected(read.error());
-    const double scaled = *read * address.scaling.scale + address.scaling.offset;
-    // Only a value that a float holds may become one; the attributes are finite numbers, so a
-    // value that is not went beyond a double on the way.
-    if (!std::isfinite(scaled) || std::abs(scaled) > std::numeric_limits<float>::max())
-        return failed(FailureKind::bad_answer,
-                      "the value " + std::to_string(scaled) + " is beyond the float range");
-    return static_cast<float>(scaled);
+    return scaled_float(*read, address.scaling);
 }
 
 Result<iio_device*> device_in(IioContext& kept, const IioAddress& address)
@@ -116,7 +107,11 @@ ModuleAddress blank_iio_address(const TransportRow& row)
     return address;
 }
 
-const std::array<const KeyList*, 2> iio_key_lists = {&iio_keys, &ScaledReadKeys<IioAddress>::keys};
+const auto iio_key_lists = std::to_array<const KeyList*>({
+    &iio_keys,
+    &ScaleKeys<IioAddress>::keys,
+    &TimeoutKeys<IioAddress>::keys,
+});
 
 } // namespace
 

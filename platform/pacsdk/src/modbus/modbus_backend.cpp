@@ -121,10 +121,20 @@ ModuleAddress blank_modbus_address(const TransportRow& row)
     return address;
 }
 
-const std::array<const KeyList*, 4> tcp_key_lists = {&tcp_unit_keys, &modbus_keys, &tcp_keys,
-                                                     &ScaledReadKeys<ModbusAddress>::keys};
-const std::array<const KeyList*, 4> rtu_key_lists = {&rtu_unit_keys, &modbus_keys, &rtu_keys,
-                                                     &ScaledReadKeys<ModbusAddress>::keys};
+const auto tcp_key_lists = std::to_array<const KeyList*>({
+    &tcp_unit_keys,
+    &modbus_keys,
+    &tcp_keys,
+    &ScaleKeys<ModbusAddress>::keys,
+    &TimeoutKeys<ModbusAddress>::keys,
+});
+const auto rtu_key_lists = std::to_array<const KeyList*>({
+    &rtu_unit_keys,
+    &modbus_keys,
+    &rtu_keys,
+    &ScaleKeys<ModbusAddress>::keys,
+    &TimeoutKeys<ModbusAddress>::keys,
+});
 
 } // namespace
 

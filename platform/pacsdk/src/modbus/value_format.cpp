@@ -129,13 +129,6 @@ bool is_raw(ValueFormat format)
     return info(format).kind != Kind::float32;
 }
 
-bool fits_in_float(double value)
-{
-    // Halfway between the largest float and the next power of two: from there on a double
-    // rounds to infinity, below it to at most the largest float. A NaN fits nowhere.
-    return std::fabs(value) < 0x1.ffffffp127;
-}
-
 std::optional<ScaledRaw> raw_value_beyond_float_range(ValueFormat format, const Scaling& scaling)
 {
     // Each rounded step of raw * scale + offset keeps the order of the raw values (or turns

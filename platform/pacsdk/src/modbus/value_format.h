@@ -1,6 +1,8 @@
 // How a module encodes one channel in its registers.
 #pragma once
 
+#include "common/scaling.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,11 +30,6 @@ enum class ValueFormat {
     uint32_dcba,
 };
 
-struct Scaling {
-    double scale = 1.0;
-    double offset = 0.0;
-};
-
 std::optional<ValueFormat> value_format_named(std::string_view name);
 
 // The names the configuration file accepts, for its fault message.
@@ -42,9 +39,6 @@ int registers_per_channel(ValueFormat format);
 
 // Integers are raw values that the module's scale and offset turn into the channel's value.
 bool is_raw(ValueFormat format);
-
-// Whether a double becomes a finite float when it is stored as one.
-bool fits_in_float(double value);
 
 struct ScaledRaw {
     double raw;

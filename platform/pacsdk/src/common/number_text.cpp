@@ -1,11 +1,11 @@
-#include "number_text.h"
+#include "common/number_text.h"
 
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 
-namespace pacsdk::tool
+namespace pacsdk
 {
 
 namespace
@@ -73,4 +73,4 @@ std::string csv_field(const std::string& text)
     return quoted + "\"";
 }
 
-} // namespace pacsdk::tool
+} // namespace pacsdk

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace pacsdk::tool
+namespace pacsdk
 {
 
 std::string float_text(float value);
@@ -21,4 +21,4 @@ std::string json_string(const std::string& text);
 // Text as one CSV field, quoted when it holds a comma, a quote or a line break.
 std::string csv_field(const std::string& text);
 
-} // namespace pacsdk::tool
+} // namespace pacsdk
