@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <sstream>
 
 namespace
 {
@@ -19,7 +20,21 @@ namespace
 struct Output {
     std::vector<std::string> arguments;
     std::string out;
+    // On standard error, SLOT, CHANNEL, VALUE and FORMAT of the implausible float's warning.
+    std::string implausible = {};
 };
+
+// The warning of a float that no analog input gives, for the row's slot, channel, value and
+// format.
+std::string implausible_line(const std::string& fields)
+{
+    std::istringstream words(fields);
+    std::string slot, channel, value, format;
+    words >> slot >> channel >> value >> format;
+    return "pacsdk: slot " + slot + " channel " + channel + ": " + value +
+           " is no value an analog input gives; the word order (format = \"" + format +
+           "\") or first_register may be wrong: see pacsdk read " + slot + " --raw\n";
+}
 
 const std::vector<Output> simulated_outputs = {
     {{"read", "4"}, "channel 0: 395\nchannel 1: 396.25\nchannel 2: 397.5\nchannel 3: 398.75\n"},
@@ -75,7 +90,9 @@ std::string modbus_backplane(const std::string& link)
 }
 
 // Each register beside its wire address, as first_register counts them: from the slot's first
-// register on, the channel's width apart.
+// register on, the channel's width apart. A float that no analog input gives (a NaN, an
+// infinity, a magnitude below 1e-9 or above 1e15) is said once, for the first of them; a
+// plausible float or a scaled integer never.
 const std::vector<Output> modbus_outputs = {
     {{"read", "0", "--raw"},
      "channel 0: 1.5 (registers 0: 3fc0, 1: 0000)\n"
@@ -85,13 +102,18 @@ const std::vector<Output> modbus_outputs = {
      "channel 4: 0.1 (registers 8: 3dcc, 9: cccd)\n"
      "channel 5: 3.4028235e+38 (registers 10: 7f7f, 11: ffff)\n"
      "channel 6: -inf (registers 12: ff80, 13: 0000)\n"
-     "channel 7: nan (registers 14: 7fc0, 15: 0000)\n"},
-    {{"read", "1", "0", "--raw"}, "channel 0: 2.2869e-41 (registers 0: 0000, 1: 3fc0)\n"},
+     "channel 7: nan (registers 14: 7fc0, 15: 0000)\n",
+     "0 5 3.4028235e+38 float32_abcd"},
+    {{"read", "1", "0", "--raw"},
+     "channel 0: 2.2869e-41 (registers 0: 0000, 1: 3fc0)\n",
+     "1 0 2.2869e-41 float32_abcd"},
     {{"read", "1", "3", "--raw", "--format", "csv"},
-     "channel,value,addresses,registers\n3,1.9336155e-19,6 7,2064 47f1\n"},
+     "channel,value,addresses,registers\n3,1.9336155e-19,6 7,2064 47f1\n",
+     "1 3 1.9336155e-19 float32_abcd"},
     {{"read", "2", "--raw"},
      "channel 0: 6.8899e-41 (registers 1: 0000, 2: c010)\n"
-     "channel 1: 2.4565e-41 (registers 3: 0000, 4: 447a)\n"},
+     "channel 1: 2.4565e-41 (registers 3: 0000, 4: 447a)\n",
+     "2 0 6.8899e-41 float32_abcd"},
     {{"read", "3", "--raw", "--format", "json"},
      "{\"slot\":3,\"channels\":["
      "{\"channel\":0,\"value\":-16394,\"addresses\":[100],\"registers\":[\"8000\"]},"
@@ -101,7 +123,11 @@ const std::vector<Output> modbus_outputs = {
      "{\"channel\":4,\"value\":16373.5,\"addresses\":[104],\"registers\":[\"7fff\"]},"
      "{\"channel\":5,\"value\":607,\"addresses\":[105],\"registers\":[\"04d2\"]}]}\n"},
     {{"read", "0", "6", "--format", "json"},
-     "{\"slot\":0,\"channels\":[{\"channel\":6,\"value\":\"-inf\"}]}\n"},
+     "{\"slot\":0,\"channels\":[{\"channel\":6,\"value\":\"-inf\"}]}\n",
+     "0 6 -inf float32_abcd"},
+    {{"read", "0", "7"}, "channel 7: nan\n", "0 7 nan float32_abcd"},
+    {{"read", "0", "4"}, "channel 4: 0.1\n"},
+    {{"read", "0", "0"}, "channel 0: 1.5\n"},
     {{"read", "3", "5"}, "channel 5: 607\n"},
 };
 
@@ -132,7 +158,8 @@ TEST_P(ReadModbus, ShowsAWrongWordOrderOrRegisterInTheRawRegisters)
         const ToolRun run = run_tool(output.arguments);
         EXPECT_EQ(run.exit_code, 0) << run.err;
         EXPECT_EQ(run.out, output.out);
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err, output.implausible.empty() ? "" : implausible_line(output.implausible))
+            << output.arguments[1];
     }
 }
 

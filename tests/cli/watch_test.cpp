@@ -179,6 +179,22 @@ TEST_P(WatchModbus, ASecondStopEndsAtOnceWithTheSummarySoFar)
     EXPECT_EQ(run.err, "pacsdk: 0 polls, 0 failed, 0 overran\npacsdk: channel 0: no value\n");
 }
 
+// Said once for the whole run, whatever the polls and channels that give one.
+TEST_P(WatchModbus, AFloatNoInputGivesIsSaidOnceForTheRun)
+{
+    TestUnit cdab_read_as_abcd = float32_cdab;
+    cdab_read_as_abcd.format = "float32_abcd";
+    const BackplaneFile file(modbus_slot(2, link(), cdab_read_as_abcd));
+    const ToolRun run = run_tool({"watch", "2", "3", "0", "--count", "3", "--interval", "20"});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(lines_of(run.out).size(), 4u) << run.out;
+    EXPECT_TRUE(run.err.starts_with(
+        "pacsdk: slot 2 channel 3: 1.9336155e-19 is no value an analog input gives; the word "
+        "order (format = \"float32_abcd\") or first_register may be wrong: see pacsdk read 2 "
+        "--raw\npacsdk: 3 polls, 0 failed, 0 overran\n"))
+        << run.err;
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, WatchModbus, ::testing::Values("tcp", "rtu"));
 
 } // namespace

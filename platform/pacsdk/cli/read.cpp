@@ -3,6 +3,7 @@
 #include "channel_rows.h"
 #include "command.h"
 #include "exit_codes.h"
+#include "implausible_floats.h"
 #include "output_format_option.h"
 #include "slot_access.h"
 #include "slot_argument.h"
@@ -39,10 +40,13 @@ int run_read(const ReadOptions& options)
     if (!read_module(*access->backplane, *access->module, first, count, values.data(),
                      options.raw ? &sources : nullptr))
         return exit_failure;
+    ImplausibleFloatWarning warning;
     std::vector<ChannelReading> readings;
-    for (std::size_t index = 0; index < values.size(); ++index)
+    for (std::size_t index = 0; index < values.size(); ++index) {
         readings.push_back({first + static_cast<int>(index), values[index],
                             options.raw ? &sources[index] : nullptr});
+        warning.look_at(*access->module, readings.back().channel, values[index]);
+    }
     const std::string text = readings_text(*access->module, readings, options.format);
     std::fputs(text.c_str(), stdout);
     return exit_success;

@@ -3,6 +3,7 @@
 // it; a summary of the run goes to standard error.
 #include "command.h"
 #include "exit_codes.h"
+#include "implausible_floats.h"
 #include "output_format_option.h"
 #include "poll_rows.h"
 #include "poll_schedule.h"
@@ -33,7 +34,8 @@ struct WatchOptions {
     OutputFormat format = OutputFormat::csv;
 };
 
-PollRow poll(const SlotAccess& access, const std::vector<int>& channels)
+PollRow poll(const SlotAccess& access, const std::vector<int>& channels,
+             ImplausibleFloatWarning& warning)
 {
     PollRow row{utc_text(std::chrono::system_clock::now()), {}, {}, false};
     std::vector<float> values(static_cast<std::size_t>(access.module->channels));
@@ -42,8 +44,10 @@ PollRow poll(const SlotAccess& access, const std::vector<int>& channels)
         row.failure = last_read_failure();
         return row;
     }
-    for (const int channel : channels)
+    for (const int channel : channels) {
         row.values.push_back(values[static_cast<std::size_t>(channel)]);
+        warning.look_at(*access.module, channel, row.values.back());
+    }
     return row;
 }
 
@@ -69,13 +73,14 @@ int run_polls(const SlotAccess& access, const WatchOptions& options,
 {
     PollSummary summary(channels);
     hold_end_for_second_stop(summary.text(), exit_code_of(summary));
+    ImplausibleFloatWarning warning;
     PollSchedule schedule(std::chrono::milliseconds(options.interval_ms));
     bool writing = write_flushed(poll_header(channels, options.format)) == Written::whole;
     for (long polls = 0; writing && !stop_asked() && (!options.count || polls < *options.count);
          ++polls) {
         if (polls > 0 && !schedule.wait())
             continue;
-        PollRow row = poll(access, channels);
+        PollRow row = poll(access, channels, warning);
         row.overran = schedule.next(PollSchedule::Clock::now());
         add_to_summary(summary, row);
         writing = write_flushed(poll_row_text(channels, row, options.format)) == Written::whole;

@@ -111,6 +111,11 @@ std::optional<ValueFormat> value_format_named(std::string_view name)
     return std::nullopt;
 }
 
+std::string_view value_format_name(ValueFormat format)
+{
+    return info(format).name;
+}
+
 std::string value_format_names()
 {
     std::string names;

@@ -31,6 +31,8 @@ enum class ValueFormat {
 };
 
 std::optional<ValueFormat> value_format_named(std::string_view name);
+// As the configuration file names it: "float32_abcd".
+std::string_view value_format_name(ValueFormat format);
 
 // The names the configuration file accepts, for its fault message.
 std::string value_format_names();
