@@ -1,6 +1,6 @@
 #include "implausible_floats.h"
+#include "common/number_text.h"
 #include "modbus/modbus_address.h"
-#include "number_text.h"
 
 #include <cmath>
 #include <cstdio>
