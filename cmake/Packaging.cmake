@@ -21,7 +21,7 @@ set(CPACK_PACKAGE_CONTACT "morvane developers <maintainers@morvane.example.org>"
 
 add_subdirectory(${PROJECT_SOURCE_DIR}/packaging ${PROJECT_BINARY_DIR}/packaging)
 # Each packaged binary; one left out shows in lintian's check of the package.
-foreach(packaged morvane pacsdk PACSDK)
+foreach(packaged morvane pacsdk pacsdk-trend PACSDK)
     morvane_harden(${packaged})
 endforeach()
 
@@ -55,9 +55,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # and libiio, which libPACSDK.so loads when the backplane file names a slot
 # that needs them (the versions are those of their Debian 12 shlibs files).
 # Wayland sessions need Qt's plugin for it; X11 and the controller's screen do
-# not.
+# not. The trend program links Qt Charts, named here as well so that the package
+# says so even where dpkg-shlibdeps is handed a build without it.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, fonts-dejavu-core, libmodbus5 (>= 3.1.6), libiio0 (>= 0.24)")
+    "qt6-qpa-plugins, fonts-dejavu-core, libmodbus5 (>= 3.1.6), libiio0 (>= 0.24), libqt6charts6 (>= 6.4)")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
 
 # CPack's own package target would make a package whose Depends lack Qt and the C library

@@ -19,7 +19,8 @@ host_packages="cmake make g++ pkg-config crossbuild-essential-armhf
     imagemagick iiod"
 # Target side: the armhf libraries the program and its tests link against,
 # and Qt's platform plugins (offscreen, linuxfb, vnc) for running them.
-armhf_packages="qt6-base-dev:armhf qt6-qpa-plugins:armhf libmodbus-dev:armhf
+armhf_packages="qt6-base-dev:armhf qt6-qpa-plugins:armhf qt6-charts-dev:armhf
+    libqt6opengl6-dev:armhf libmodbus-dev:armhf
     libgtest-dev:armhf libtomlplusplus-dev:armhf libiio-dev:armhf"
 
 installed() {

@@ -11,6 +11,7 @@ icons=/usr/share/icons/hicolor
 expected="./usr/bin/morvane
 ./usr/bin/pacsdk
 ./usr/$libdir/libPACSDK.so
+./usr/libexec/morvane/pacsdk-trend
 ./usr/share/applications/morvane.desktop
 ./usr/share/bash-completion/completions/pacsdk
 ./usr/share/doc/morvane/README.libPACSDK.md
@@ -42,7 +43,7 @@ maintainer=$(dpkg-deb -f "$deb" Maintainer)
 
 # names <field>: the package names in a relation field, without versions.
 names() { dpkg-deb -f "$deb" "$1" | tr ',|' '\n\n' | sed 's/^ *//; s/ .*//'; }
-for needed in libc6 libstdc++6 libqt6core6 libqt6widgets6 libmodbus5 libiio0 qt6-qpa-plugins \
+for needed in libc6 libstdc++6 libqt6core6 libqt6widgets6 libqt6charts6 libmodbus5 libiio0 qt6-qpa-plugins \
     fonts-dejavu-core; do
     names Depends | grep -qxF "$needed" || fail "Depends lacks $needed: $(names Depends)"
 done
@@ -61,7 +62,7 @@ amd64) machine="x86-64" ;;
 armhf) machine="ARM, EABI5" ;;
 *) fail "no machine known for $arch" ;;
 esac
-for elf in usr/bin/morvane usr/bin/pacsdk "usr/$libdir/libPACSDK.so"; do
+for elf in usr/bin/morvane usr/bin/pacsdk usr/libexec/morvane/pacsdk-trend "usr/$libdir/libPACSDK.so"; do
     file -b "$root/$elf" | grep -q "$machine" || fail "$elf is not built for $arch"
 done
 
@@ -88,6 +89,7 @@ completion() {
         _pacsdk; echo "${COMPREPLY[*]}"' bash "$root/usr/share/bash-completion/completions/pacsdk" "$@"
 }
 [ "$(completion pacsdk w)" = watch ] || fail "completion of pacsdk w: $(completion pacsdk w)"
+[ "$(completion pacsdk trend 0 --s)" = --span ] || fail "completion of pacsdk trend 0 --s"
 [ "$(completion pacsdk read 0 --f)" = --format ] || fail "completion of pacsdk read 0 --f"
 [ "$(completion pacsdk scan rtu /dev/tty --pa)" = --parity ] || fail "completion of --parity"
 [ "$(completion pacsdk watch 0 --format '')" = "csv json" ] || fail "completion of watch's formats"

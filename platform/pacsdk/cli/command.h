@@ -19,6 +19,7 @@ struct Command {
 Command add_check(CLI::App& tool, const char* name);
 Command add_read(CLI::App& tool, const char* name);
 Command add_watch(CLI::App& tool, const char* name);
+Command add_trend(CLI::App& tool, const char* name);
 Command add_scan(CLI::App& tool, const char* name);
 Command add_iio(CLI::App& tool, const char* name);
 

@@ -28,7 +28,7 @@ struct CommandEntry {
 
 // In the order the help lists them.
 const CommandEntry command_entries[] = {
-    {"check", add_check}, {"read", add_read}, {"watch", add_watch},
+    {"check", add_check}, {"read", add_read}, {"watch", add_watch}, {"trend", add_trend},
 #if PACSDK_TOOL_SCANS
     {"scan", add_scan},
 #endif

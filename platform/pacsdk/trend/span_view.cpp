@@ -1,0 +1,126 @@
+#include "span_view.h"
+
+#include <cmath>
+
+namespace pacsdk::tool
+{
+
+namespace
+{
+
+double epoch_ms(WallClock::time_point moment)
+{
+    return static_cast<double>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(moment.time_since_epoch()).count());
+}
+
+// The lowest and highest point of one channel within one column.
+struct Column {
+    std::optional<QPointF> lowest;
+    std::optional<QPointF> highest;
+
+    void add(const QPointF& point)
+    {
+        if (!lowest || point.y() < lowest->y())
+            lowest = point;
+        if (!highest || point.y() > highest->y())
+            highest = point;
+    }
+    void flush_into(QList<QPointF>& piece)
+    {
+        if (lowest && highest && lowest->x() != highest->x())
+            piece.append(lowest->x() < highest->x() ? QList{*lowest, *highest}
+                                                    : QList{*highest, *lowest});
+        else if (lowest)
+            piece.append(*lowest);
+        *this = {};
+    }
+};
+
+struct Running {
+    double sum = 0;
+    std::size_t count = 0;
+
+    void add(ChannelFigures& figures, float value)
+    {
+        figures.latest = value;
+        if (!std::isfinite(value))
+            return;
+        figures.minimum = std::min(figures.minimum.value_or(value), double(value));
+        figures.maximum = std::max(figures.maximum.value_or(value), double(value));
+        sum += value;
+        ++count;
+        figures.mean = sum / static_cast<double>(count);
+    }
+};
+
+class ViewBuilder
+{
+public:
+    explicit ViewBuilder(std::size_t channels) : m_columns(channels), m_running(channels)
+    {
+        m_view.channels.resize(channels);
+        for (ChannelLine& line : m_view.channels)
+            line.pieces.emplace_back();
+    }
+
+    void add_poll(const SampleRing& ring, std::size_t index, long column)
+    {
+        ++m_view.polls;
+        if (ring.failed(index))
+            return break_lines();
+        if (column != m_column)
+            flush();
+        m_column = column;
+        const double x = epoch_ms(ring.at(index));
+        for (std::size_t channel = 0; channel < m_columns.size(); ++channel) {
+            const float value = ring.value(index, channel);
+            m_running[channel].add(m_view.channels[channel].figures, value);
+            if (std::isfinite(value))
+                m_columns[channel].add({x, value});
+        }
+    }
+
+    SpanView finish()
+    {
+        flush();
+        return std::move(m_view);
+    }
+
+private:
+    void flush()
+    {
+        for (std::size_t channel = 0; channel < m_columns.size(); ++channel)
+            m_columns[channel].flush_into(m_view.channels[channel].pieces.back());
+    }
+    void break_lines()
+    {
+        flush();
+        for (ChannelLine& line : m_view.channels) {
+            if (!line.pieces.back().isEmpty())
+                line.pieces.emplace_back();
+        }
+    }
+
+    SpanView m_view;
+    std::vector<Column> m_columns;
+    std::vector<Running> m_running;
+    long m_column = -1;
+};
+
+} // namespace
+
+SpanView view_of(const SampleRing& ring, WallClock::time_point from, WallClock::time_point to,
+                 int columns)
+{
+    ViewBuilder builder(ring.channels());
+    const double width = std::max(epoch_ms(to) - epoch_ms(from), 1.0) / std::max(columns, 1);
+    for (std::size_t index = ring.first_from(from); index < ring.size() && ring.at(index) <= to;
+         ++index)
+        builder.add_poll(
+            ring, index,
+            static_cast<long>(std::floor((epoch_ms(ring.at(index)) - epoch_ms(from)) / width)));
+    return builder.finish();
+}
+
+} // namespace pacsdk::tool

@@ -1,0 +1,55 @@
+// The polls of a trend, on a thread of their own, on the same drift-free grid as `pacsdk watch`:
+// a read that waits for its whole timeout holds up the next poll, never the window.
+#pragma once
+
+#include "sample_ring.h"
+#include "slot_access.h"
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace pacsdk::tool
+{
+
+class TrendPoller
+{
+public:
+    // arrived runs on the polling thread after each poll; it only has to wake the window,
+    // which then takes the polls. A count stops the polls after that many.
+    TrendPoller(SlotAccess access, std::vector<int> channels, std::chrono::milliseconds interval,
+                std::optional<long> count, std::function<void()> arrived);
+    // Waits for a read under way, which its timeout bounds.
+    ~TrendPoller();
+    TrendPoller(const TrendPoller&) = delete;
+    TrendPoller& operator=(const TrendPoller&) = delete;
+
+    // The polls since the last take, oldest first.
+    std::vector<TrendSample> take();
+    // True once a count was given and its polls are all made.
+    bool finished() const;
+
+private:
+    void run();
+    TrendSample poll() const;
+    // False when asked to stop while waiting.
+    bool wait_until(std::chrono::steady_clock::time_point due);
+
+    SlotAccess m_access;
+    std::vector<int> m_channels;
+    std::chrono::milliseconds m_interval;
+    std::optional<long> m_count;
+    std::function<void()> m_arrived;
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_stop_asked;
+    bool m_stopping = false;
+    bool m_finished = false;
+    std::vector<TrendSample> m_pending;
+    std::thread m_thread;
+};
+
+} // namespace pacsdk::tool
