@@ -6,10 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace
 {
+
+// The line that names the controller of a file that names none.
+std::string host_controller_line()
+{
+    char name[HOST_NAME_MAX + 1] = {};
+    gethostname(name, sizeof name - 1);
+    return "controller: " + std::string(name) + " (the host's name, since the file names none)\n";
+}
 
 TEST(Check, WithoutAFileTellsTheSimulatedBackplane)
 {
@@ -17,15 +27,16 @@ TEST(Check, WithoutAFileTellsTheSimulatedBackplane)
     const ToolRun run = run_tool({"check"});
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(run.out, "no backplane file (PACSDK_CONFIG is empty, nothing at "
-                       "/etc/pacsdk/backplane.toml); the simulated backplane is in use\n"
-                       "slot 0: simulator, 8 channels\n"
-                       "slot 1: simulator, 16 channels\n"
-                       "slot 2: empty\n"
-                       "slot 3: simulator, 32 channels\n"
-                       "slot 4: simulator, 4 channels\n"
-                       "slot 5: empty\n"
-                       "slot 6: simulator, 8 channels\n"
-                       "slot 7: empty\n");
+                       "/etc/pacsdk/backplane.toml); the simulated backplane is in use\n" +
+                           host_controller_line() +
+                           "slot 0: simulator, 8 channels\n"
+                           "slot 1: simulator, 16 channels\n"
+                           "slot 2: empty\n"
+                           "slot 3: simulator, 32 channels\n"
+                           "slot 4: simulator, 4 channels\n"
+                           "slot 5: empty\n"
+                           "slot 6: simulator, 8 channels\n"
+                           "slot 7: empty\n");
     EXPECT_EQ(run.err, "");
 }
 
@@ -95,9 +106,25 @@ TEST(Check, NamesTheFileOfTheVariableAndEachSlotAsUnderstood)
     const BackplaneFile file(every_transport);
     const ToolRun run = run_tool({"check"});
     EXPECT_EQ(run.exit_code, 0);
-    EXPECT_EQ(with_word(run.out, file.path(), "FILE"),
-              "file: FILE (named by PACSDK_CONFIG)\n" + every_transport_slots);
+    EXPECT_EQ(with_word(run.out, file.path(), "FILE"), "file: FILE (named by PACSDK_CONFIG)\n" +
+                                                           host_controller_line() +
+                                                           every_transport_slots);
     EXPECT_EQ(run.err, "");
+}
+
+TEST(Check, ShowsTheControllerAndTheNamesAndUnitsOfTheFile)
+{
+    const BackplaneFile file("controller = \"press-3\"\n[slot.2]\ntransport = \"simulator\"\n"
+                             "channels = 2\nnames = [\"inlet\", \"outlet, east\"]\n"
+                             "units = [\"bar\", \"C\"]\n[slot.4]\ntransport = \"simulator\"\n"
+                             "channels = 1\nunits = [\"mA\"]\n");
+    const ToolRun run = run_tool({"check"});
+    EXPECT_EQ(run.exit_code, 0) << run.out;
+    EXPECT_EQ(with_word(run.out, file.path(), "FILE"),
+              "file: FILE (named by PACSDK_CONFIG)\ncontroller: press-3\nslot 0: empty\n"
+              "slot 1: empty\nslot 2: simulator, 2 channels, names \"inlet\" \"outlet, east\", "
+              "units \"bar\" \"C\"\nslot 3: empty\nslot 4: simulator, 1 channels, units \"mA\"\n"
+              "slot 5: empty\nslot 6: empty\nslot 7: empty\nbackplane configuration accepted\n");
 }
 
 TEST(Check, TakesTheFileNamedOnTheCommandLineOverTheVariable)
@@ -106,8 +133,9 @@ TEST(Check, TakesTheFileNamedOnTheCommandLineOverTheVariable)
     const BackplaneFile in_force("[slot.0]\ntransport = \"simulator\"\nchannels = 1\n");
     const ToolRun run = run_tool({"check", named.path()});
     EXPECT_EQ(run.exit_code, 0);
-    EXPECT_EQ(with_word(run.out, named.path(), "FILE"),
-              "file: FILE (named on the command line)\n" + every_transport_slots);
+    EXPECT_EQ(with_word(run.out, named.path(), "FILE"), "file: FILE (named on the command line)\n" +
+                                                            host_controller_line() +
+                                                            every_transport_slots);
 }
 
 struct BrokenFile {
@@ -132,7 +160,7 @@ const std::vector<BrokenFile> broken_files = {
      "[slot.0]\ntransport = \"simulator\"\nchannels = 1\n",
      "FILE:1: slot.8: unknown slot; slots are numbered 0 to 7\n"},
     {"a key outside the slots and a missing transport", "speed = 1\n[slot.2]\nchannels = 1\n",
-     "FILE:1: speed: unknown key; the file holds only [slot.N] tables\n"
+     "FILE:1: speed: unknown key; the file holds controller and [slot.N] tables\n"
      "FILE:2: slot.2.transport: missing, a slot needs it\n"},
     {"a syntax error: only the first", "[slot.0\ntransport = \"tcp\"\n[slot.1]\nunit = 0\n",
      "FILE:1: Error while parsing table header: expected ']', saw '\\n'\n"},

@@ -37,7 +37,25 @@ const std::vector<Fault> faults = {
     {"duplicate table", "[slot.1]\n",
      "5: Error while parsing table header: cannot redefine existing table 'slot.1'"},
     {"unknown top-level table", "[colour]\nred = 1\n",
-     "5: colour: unknown key; the file holds only [slot.N] tables"},
+     "5: colour: unknown key; the file holds controller and [slot.N] tables"},
+    {"controller inside a slot's table",
+     "[slot.0]\ntransport = \"simulator\"\nchannels = 2\ncontroller = \"press-3\"\n",
+     "8: slot.0.controller: unknown key; controller goes at the top of the file, before any "
+     "table"},
+    {"names not a list", "[slot.0]\ntransport = \"simulator\"\nchannels = 2\nnames = \"inlet\"\n",
+     "8: slot.0.names: must be a list with one per channel, such as [\"inlet\", \"outlet\"]"},
+    {"fewer names than channels",
+     "[slot.0]\ntransport = \"simulator\"\nchannels = 2\nnames = [\"inlet\"]\n",
+     "8: slot.0.names: 1 names for 2 channels; one per channel"},
+    {"more units than channels",
+     "[slot.0]\ntransport = \"simulator\"\nchannels = 1\nunits = [\"bar\", \"mA\"]\n",
+     "8: slot.0.units: 2 units for 1 channels; one per channel"},
+    {"an empty unit", "[slot.0]\ntransport = \"simulator\"\nchannels = 1\nunits = [\"\"]\n",
+     "8: slot.0.units: must be a non-empty string"},
+    {"a unit not in ASCII",
+     "[slot.0]\ntransport = \"simulator\"\nchannels = 1\nunits = [\"\xC2\xB0"
+     "C\"]\n",
+     "8: slot.0.units: must be ASCII text"},
     {"slot past the backplane", "[slot.8]\n" + tcp,
      "5: slot.8: unknown slot; slots are numbered 0 to 7"},
     {"slot not a number", "[slot.one]\n" + tcp,
@@ -296,6 +314,27 @@ TEST(BackplaneConfig, CommentsMayHoldAnyBytesButControlCharacters)
     float value = 0.0f;
     EXPECT_TRUE(pac_ReadAI(port, 3, 1, 2, &value));
     uart_Close(port);
+}
+
+// The keys that label the tool's rows are read by every program, the dialog among them, and
+// change none of its reads.
+TEST(BackplaneConfig, TheLabelKeysChangeNoRead)
+{
+    const std::string slots = "[slot.3]\ntransport = \"simulator\"\nchannels = 2\n";
+    const std::string labels = "names = [\"inlet\", \"outlet\"]\nunits = [\"bar\", \"C\"]\n";
+    std::vector<std::array<float, 2>> values;
+    for (const std::string& text : {slots, "controller = \"press-3\"\n" + slots + labels}) {
+        BackplaneFile file(text);
+        HANDLE port = nullptr;
+        EXPECT_EQ(standard_error_of([&] { port = uart_Open(""); }), "") << text;
+        std::array<float, 2> read{};
+        int32_t count = 0;
+        EXPECT_TRUE(pac_ReadAIAllExt(port, 3, read.data(), 2, &count)) << text;
+        EXPECT_EQ(count, 2);
+        values.push_back(read);
+        uart_Close(port);
+    }
+    EXPECT_EQ(values[0], values[1]);
 }
 
 TEST(BackplaneConfig, SlotsNotListedAreEmpty)

@@ -3,6 +3,7 @@
 #include "backplane/backplane_file.h"
 #include "backplane/backplane_location.h"
 #include "backplane/backplane_text.h"
+#include "channel_labels.h"
 #include "check_warnings.h"
 #include "command.h"
 #include "common/printable.h"
@@ -43,10 +44,24 @@ std::optional<std::string> file_in_force(const std::optional<std::string>& named
     return file;
 }
 
+// ", names \"inlet\" \"outlet\"", or nothing when the file names none.
+std::string labels_text(const char* what, const std::vector<std::string>& labels)
+{
+    std::string text;
+    for (const std::string& label : labels)
+        text += " \"" + label + "\"";
+    return text.empty() ? "" : std::string(", ") + what + text;
+}
+
 void describe_slots(const Backplane& backplane)
 {
-    for (int slot = 0; slot < slot_count; ++slot)
-        say(slot_description(backplane, slot));
+    say("controller: " + printable(controller_of(backplane)) +
+        (backplane.controller.empty() ? " (the host's name, since the file names none)" : ""));
+    for (int slot = 0; slot < slot_count; ++slot) {
+        const ChannelLabels& labels = backplane.labels[static_cast<std::size_t>(slot)];
+        say(slot_description(backplane, slot) +
+            printable(labels_text("names", labels.names) + labels_text("units", labels.units)));
+    }
 }
 
 int check_file(const std::string& file)

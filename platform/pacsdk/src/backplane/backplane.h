@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace pacsdk
 {
@@ -26,10 +27,20 @@ struct Module {
     ModuleAddress address;
 };
 
+// A slot's channels as the file names them, one per channel, or empty where it names none: they
+// label the values that the tool writes and change no read.
+struct ChannelLabels {
+    std::vector<std::string> names;
+    std::vector<std::string> units;
+};
+
 struct Backplane {
     std::array<Module, slot_count> slots{};
     // What the slots of a transport share, such as the links they are on.
     TransportState shared;
+    std::array<ChannelLabels, slot_count> labels{};
+    // The controller the file says the backplane belongs to; empty when it names none.
+    std::string controller;
     // Why the backplane file was refused, as "FILE:LINE: KEY: WHAT"; empty when it was not.
     std::string refusal;
 

@@ -64,7 +64,7 @@ void read_slot_of(const Setting& slot_setting, std::string_view number, Backplan
 {
     const int16_t slot = slot_number(slot_setting, number);
     const toml::table& settings = table_of(slot_setting, "must be a table of settings");
-    backplane.slots[slot] = read_slot(slot, settings, backplane.shared);
+    backplane.slots[slot] = read_slot(slot, settings, backplane.shared, &backplane.labels[slot]);
 }
 
 // A slot with a fault adds no link, so the slots after it are read as they would be alone.
@@ -80,6 +80,19 @@ void read_slots(const Setting& setting, BackplaneReview& review)
             review.faults.push_back(fault);
         }
     }
+}
+
+// The host names of DNS are at most this long, and a controller is often named by its own.
+constexpr std::size_t max_controller_length = 253;
+
+void read_top_level_key(const Setting& setting, BackplaneReview& review)
+{
+    if (setting.key == "controller")
+        review.backplane.controller = text_of(setting, max_controller_length);
+    else if (setting.key == "slot")
+        read_slots(setting, review);
+    else
+        refuse(setting, "unknown key; the file holds controller and [slot.N] tables");
 }
 
 } // namespace
@@ -105,9 +118,7 @@ BackplaneReview review_backplane_text(std::string_view text, const std::string& 
         for (auto&& [key, node] : root) {
             const Setting setting{node, std::string(key.str())};
             try {
-                if (key.str() != "slot")
-                    refuse(setting, "unknown key; the file holds only [slot.N] tables");
-                read_slots(setting, review);
+                read_top_level_key(setting, review);
             } catch (const ConfigFault& fault) {
                 review.faults.push_back(fault);
             }

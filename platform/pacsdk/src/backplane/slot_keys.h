@@ -26,6 +26,7 @@ struct SlotDraft {
     const TransportRow* transport = nullptr;
     Module module;
     TransportState gathered;
+    ChannelLabels labels;
 
     bool has(std::string_view key) const { return settings.contains(key); }
     // The named setting, or the slot's table where the key is missing, for a fault's line.

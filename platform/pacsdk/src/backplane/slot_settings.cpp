@@ -10,6 +10,20 @@ namespace pacsdk
 namespace
 {
 
+// A channel's name or unit in the tool's rows, and a unit's symbol, are short.
+constexpr std::size_t max_label_length = 64;
+
+std::vector<std::string> labels_of(const Setting& setting, const char* example)
+{
+    const toml::array* listed = setting.node.as_array();
+    if (listed == nullptr)
+        refuse(setting, std::string("must be a list with one per channel, such as ") + example);
+    std::vector<std::string> labels;
+    for (const toml::node& label : *listed)
+        labels.push_back(text_of(Setting{label, setting.key}, max_label_length));
+    return labels;
+}
+
 // The keys every slot has; the transport is read before the others.
 constexpr auto common_key_rows = std::to_array<Key>({
     {"transport", true, [](const Setting&, SlotDraft&) {}},
@@ -17,6 +31,12 @@ constexpr auto common_key_rows = std::to_array<Key>({
      [](const Setting& s, SlotDraft& d) {
          d.module.channels = static_cast<int16_t>(integer_in(s, 1, d.transport->max_channels));
      }},
+    {"names", false,
+     [](const Setting& s, SlotDraft& d) {
+         d.labels.names = labels_of(s, "[\"inlet\", \"outlet\"]");
+     }},
+    {"units", false,
+     [](const Setting& s, SlotDraft& d) { d.labels.units = labels_of(s, "[\"bar\", \"mA\"]"); }},
 });
 constexpr KeyList common_keys = common_key_rows;
 
@@ -66,6 +86,8 @@ const Key& key_named(const Setting& setting, std::string_view name, const Transp
         if (key_of(*other, name) != nullptr)
             refuse(setting, "not used by " + std::string(transport.a_slot));
     }
+    if (name == "controller")
+        refuse(setting, "unknown key; controller goes at the top of the file, before any table");
     refuse(setting, "unknown key");
 }
 
@@ -85,6 +107,15 @@ void check_required(const SlotDraft& draft)
         check_required(draft, *keys);
 }
 
+void check_one_per_channel(const SlotDraft& draft, const char* key,
+                           const std::vector<std::string>& labels)
+{
+    const auto channels = static_cast<std::size_t>(draft.module.channels);
+    if (draft.has(key) && labels.size() != channels)
+        refuse(draft.setting(key), std::to_string(labels.size()) + " " + key + " for " +
+                                       std::to_string(channels) + " channels; one per channel");
+}
+
 } // namespace
 
 Setting SlotDraft::setting(std::string_view key) const
@@ -93,9 +124,10 @@ Setting SlotDraft::setting(std::string_view key) const
     return Setting{node != nullptr ? *node : settings, name + "." + std::string(key)};
 }
 
-Module read_slot(int16_t slot, const toml::table& settings, TransportState& shared)
+Module read_slot(int16_t slot, const toml::table& settings, TransportState& shared,
+                 ChannelLabels* labels)
 {
-    SlotDraft draft{settings, "slot." + std::to_string(slot), nullptr, {}, {}};
+    SlotDraft draft{settings, "slot." + std::to_string(slot), nullptr, {}, {}, {}};
     draft.transport = &read_transport(draft);
     draft.module.address = draft.transport->blank_address(*draft.transport);
     for (auto&& [key, node] : settings) {
@@ -103,9 +135,13 @@ Module read_slot(int16_t slot, const toml::table& settings, TransportState& shar
         key_named(setting, key.str(), *draft.transport).read(setting, draft);
     }
     check_required(draft);
+    check_one_per_channel(draft, "names", draft.labels.names);
+    check_one_per_channel(draft, "units", draft.labels.units);
     draft.module.slot = slot;
     draft.transport->settle(draft, shared);
     draft.module.transport = draft.transport;
+    if (labels != nullptr)
+        *labels = std::move(draft.labels);
     return draft.module;
 }
 

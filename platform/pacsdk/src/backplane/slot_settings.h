@@ -10,7 +10,9 @@ namespace pacsdk
 {
 
 // Throws ConfigFault. What the slot shares with others of its transport, such as a Modbus
-// slot's link, is found in, or added to, shared.
-Module read_slot(int16_t slot, const toml::table& settings, TransportState& shared);
+// slot's link, is found in, or added to, shared; the names and units of its channels go to
+// labels where it is given.
+Module read_slot(int16_t slot, const toml::table& settings, TransportState& shared,
+                 ChannelLabels* labels = nullptr);
 
 } // namespace pacsdk
