@@ -89,13 +89,14 @@ TEST_P(ToolOnIio, AChannelThatFailsIsExitCodeOneWithTheLibrarysLine)
         << run.err;
 }
 
-// Every input channel, each with what its value is made of; a device's table holds those that
-// give a value, and the check takes the listing, tables and all, as a backplane file.
+// Every input channel in the order of its number, each with what its value is made of; a
+// device's table holds those that give a value, and the check takes the listing, tables and
+// all, as a backplane file.
 TEST_P(ToolOnIio, IioListsTheInputChannelsAndATableTheCheckTakes)
 {
     const ToolRun run = run_tool({"iio", context()});
     EXPECT_EQ(run.exit_code, 0) << run.err;
-    const std::string adc_listing =
+    const std::string listing =
         "# iio:device0 ads1115\n"
         "#   voltage0: 125 (raw 1000, offset 0, scale 0.125)\n"
         "#   voltage1: -96 (raw -200, offset 8, scale 0.5)\n"
@@ -114,10 +115,18 @@ TEST_P(ToolOnIio, IioListsTheInputChannelsAndATableTheCheckTakes)
         "#   voltage0: no value: attribute raw is not a number: \"abc\"\n"
         "#   voltage1: no value: attribute scale is not a number: \"0.5x\"\n"
         "#   voltage2: no value: the channel has neither an input nor a raw attribute\n"
-        "#   voltage3: 5 (raw 5, offset 0, scale 1)\n";
-    EXPECT_EQ(run.out.substr(0, adc_listing.size()), adc_listing);
-    EXPECT_NE(run.out.find("[slot.1]\ntransport = \"iio\"\ncontext = \"" + context() +
-                           "\"\ndevice = \"mcp3208\"\n"),
+        "#   voltage3: 5 (raw 5, offset 0, scale 1)\n"
+        "#   voltage4: 1e+39 (raw 1e+39, offset 0, scale 1)\n"
+        "#   voltage5: no value: attribute raw is not a number: \"nan\"\n"
+        "#   voltage6: no value: attribute raw is not a number: \"inf\"\n"
+        "#   voltage7: inf (raw 1e+200, offset 0, scale 1e+200)\n"
+        "#   voltage8: ";
+    EXPECT_EQ(run.out.substr(0, listing.size()), listing);
+    // iiod passes an attribute on without its last byte, whatever that is: its voltage8 differs.
+    EXPECT_NE(run.out.find("\n#   voltage9: no value: attribute raw holds a NUL byte\n"
+                           "#   voltage10: no value: attribute raw is not a number: \"ten\"\n"
+                           "[slot.1]\ntransport = \"iio\"\ncontext = \"" +
+                           context() + "\"\ndevice = \"mcp3208\"\n"),
               std::string::npos)
         << run.out;
     EXPECT_TRUE(run.out.ends_with("\n# 2 devices with input channels\n# the next free slot is 2: "

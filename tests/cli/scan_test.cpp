@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <regex>
 #include <set>
 
@@ -17,13 +18,14 @@ namespace
 
 using namespace test_units;
 
-// Every unit that answers with registers or with an exception, except the one whose exception
-// says that a gateway has no such unit.
+// Every unit that answers with registers or with an exception, except those whose exception
+// says that a gateway has no such unit or no path to it.
 std::set<int> answering_units(int first, int last)
 {
+    const std::set<std::string> answering = {"", "exception", "every_other"};
     std::set<int> units;
     for (const TestUnit* unit : served) {
-        const bool answers = unit->fault.empty() || unit->fault == "exception";
+        const bool answers = answering.contains(unit->fault);
         if (answers && unit->unit >= first && unit->unit <= last)
             units.insert(unit->unit);
     }
@@ -47,7 +49,14 @@ struct ScanCase {
     std::string transport;
     int first;
     int last;
+    // How --units says it.
+    std::string units;
 };
+
+void PrintTo(const ScanCase& scan, std::ostream* out)
+{
+    *out << scan.transport << " --units " << scan.units;
+}
 
 class Scan : public ::testing::TestWithParam<ScanCase>
 {
@@ -70,7 +79,7 @@ std::map<std::string, std::unique_ptr<ModbusServer>> Scan::servers;
 TEST_P(Scan, FindsExactlyTheUnitsServedWithTablesTheFileAccepts)
 {
     const ScanCase& scan = GetParam();
-    const std::string units = std::to_string(scan.first) + "-" + std::to_string(scan.last);
+    const std::string& units = scan.units;
     // Long enough for pymodbus on a loaded machine, so that a unit missed is a fault.
     const std::string timeout = "300";
     const ToolRun run = scan.transport == "tcp"
@@ -90,9 +99,13 @@ TEST_P(Scan, FindsExactlyTheUnitsServedWithTablesTheFileAccepts)
 }
 
 // The test server's unit that drops the connection closes its serial line for good, so the
-// serial scan starts after it.
+// serial scans start after it. A range of one unit, and one whose last unit answers.
 INSTANTIATE_TEST_SUITE_P(Transports, Scan,
-                         ::testing::Values(ScanCase{"tcp", 0, 40}, ScanCase{"rtu", 23, 40}));
+                         ::testing::Values(ScanCase{"tcp", 0, 40, "0-40"},
+                                           ScanCase{"rtu", 23, 40, "23-40"},
+                                           ScanCase{"tcp", 23, 23, "23"},
+                                           ScanCase{"rtu", 23, 23, "23-23"},
+                                           ScanCase{"tcp", 20, 26, "20-26"}));
 
 TEST(ScanTcp, AGatewayWithNoUnitFoundIsExitCodeOne)
 {

@@ -11,6 +11,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -74,14 +75,26 @@ TEST_F(WatchSimulated, JsonLinesOfTheChannelsAsked)
                 R"re(\{"time":"()re" + utc_time + R"re()","values":\{"7":3.75,"1":-3.75\}\})re");
 }
 
-class WatchStopped : public WatchSimulated, public ::testing::WithParamInterface<int>
+struct Stop {
+    int signal;
+    // A long one shows that the signal ends the wait for the next poll at once.
+    std::string interval_ms;
+};
+
+void PrintTo(const Stop& stop, std::ostream* out)
+{
+    *out << strsignal(stop.signal) << " with --interval " << stop.interval_ms;
+}
+
+class WatchStopped : public WatchSimulated, public ::testing::WithParamInterface<Stop>
 {
 };
 
 TEST_P(WatchStopped, EndsCleanlyWithTheSummary)
 {
-    const ToolRun run = run_tool_until_signal({"watch", "6", "0", "--interval", "20"},
-                                              std::chrono::milliseconds(300), GetParam());
+    const ToolRun run =
+        run_tool_until_signal({"watch", "6", "0", "--interval", GetParam().interval_ms},
+                              std::chrono::milliseconds(300), GetParam().signal);
     EXPECT_EQ(run.exit_code, 0);
     const std::vector<std::string> lines = lines_of(run.out);
     ASSERT_GE(lines.size(), 2u) << run.out;
@@ -91,7 +104,9 @@ TEST_P(WatchStopped, EndsCleanlyWithTheSummary)
                            "pacsdk: channel 0: minimum 595, maximum 595, mean 595\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, WatchStopped, ::testing::Values(SIGINT, SIGTERM));
+INSTANTIATE_TEST_SUITE_P(Signals, WatchStopped,
+                         ::testing::Values(Stop{SIGINT, "20"}, Stop{SIGTERM, "20"},
+                                           Stop{SIGINT, "60000"}, Stop{SIGTERM, "60000"}));
 
 using namespace test_units;
 
@@ -148,6 +163,25 @@ TEST_P(WatchModbus, AFailedPollIsARowWithItsReasonAndPollingGoesOn)
                                "pacsdk: channel 0: no value\n"),
               std::string::npos)
         << failing.err;
+}
+
+// A unit that fails every other poll: the rows go on with values, and one failed poll of the
+// run is enough for exit code 1.
+TEST_P(WatchModbus, APollThatFailedAmongGoodOnesIsExitCodeOne)
+{
+    const BackplaneFile file(modbus_slot(0, link(), every_other));
+    const ToolRun run = run_tool({"watch", "0", "0", "--count", "2", "--interval", "20"});
+    EXPECT_EQ(run.exit_code, 1);
+    const std::vector<std::string> lines = lines_of(run.out);
+    ASSERT_EQ(lines.size(), 3u) << run.out;
+    const std::string failed =
+        "slot 0 (" + where(every_other.unit) + "): exception 4: server device failure";
+    EXPECT_NE(lines[1].ends_with(",0,"), lines[2].ends_with(",0,")) << run.out;
+    EXPECT_NE(lines[1].ends_with(failed), lines[2].ends_with(failed)) << run.out;
+    EXPECT_NE(run.err.find("pacsdk: 2 polls, 1 failed, 0 overran\n"
+                           "pacsdk: channel 0: minimum 0, maximum 0, mean 0\n"),
+              std::string::npos)
+        << run.err;
 }
 
 TEST_P(WatchModbus, APollLongerThanItsIntervalIsAnOverrunAndTheNextIsNotQueued)

@@ -54,6 +54,8 @@ inline const FakeDevice faulty = {"iio:device1",
                                       // Each a number, their product beyond a double.
                                       {"in_voltage7_raw", "1e200"},
                                       {"in_voltage7_scale", "1e200"},
+                                      // Listed after voltage9, not between voltage1 and 2.
+                                      {"in_voltage10_raw", "ten"},
                                   },
                                   {
                                       // Cut short: without its newline, or with a NUL.

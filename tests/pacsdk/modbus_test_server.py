@@ -9,7 +9,9 @@ CONTENTS is FORMAT[@ADDRESS]:VALUE,VALUE,... to serve input registers (holding r
 badc or dcba, int16, uint16) from ADDRESS (default 0) on, or one of the faults: stall (never
 answer), late (answer after a second), drop (close the connection), exception (answer with
 exception 4), gateway (answer with exception 11, as a gateway for a unit that is not behind
-it), garble (answer with a frame that is broken), short (answer with one register too few).
+it), gateway_path (answer with exception 10, as a gateway with no path to the unit's line),
+garble (answer with a frame that is broken), short (answer with one register too few),
+every_other (answer every second request with exception 4, the others with registers).
 Fault units hold 125 zero input registers. A table not given holds zeros.
 
 Once serving, it prints "ready PORT" for tcp, or "ready PATH" for rtu with the path of the
@@ -50,7 +52,17 @@ from pymodbus.transaction import ModbusRtuFramer  # noqa: E402
 # The struct codes of the 32-bit kinds, most significant byte first; the format's letters then
 # say where each byte goes on the wire.
 WORD_KINDS = {"float32": ">f", "int32": ">i", "uint32": ">I"}
-FAULTS = {"stall", "late", "drop", "exception", "gateway", "garble", "short"}
+FAULTS = {
+    "stall",
+    "late",
+    "drop",
+    "exception",
+    "gateway",
+    "gateway_path",
+    "garble",
+    "short",
+    "every_other",
+}
 LATE_SECONDS = 1.0
 
 
@@ -100,10 +112,15 @@ class FaultyHandler:
     """Answers as pymodbus does, except for the units given a fault."""
 
     faults = {}
+    # Requests each unit has had, for a fault that comes and goes.
+    seen = {}
 
     def execute(self, request, *addr):
         Stats.record(request)
         fault = self.faults.get(request.unit_id)
+        seen = self.seen[request.unit_id] = self.seen.get(request.unit_id, 0) + 1
+        if fault == "every_other":
+            fault = "exception" if seen % 2 == 0 else None
         if fault is None:
             super().execute(request, *addr)
         elif fault == "late":
@@ -116,6 +133,8 @@ class FaultyHandler:
             self.reply(request, request.doException(ModbusExceptions.SlaveFailure))
         elif fault == "gateway":
             self.reply(request, request.doException(ModbusExceptions.GatewayNoResponse))
+        elif fault == "gateway_path":
+            self.reply(request, request.doException(ModbusExceptions.GatewayPathUnavailable))
         elif fault in ("garble", "short"):
             self.reply_broken(request, fault)
 

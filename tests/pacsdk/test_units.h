@@ -126,6 +126,11 @@ inline const TestUnit short_answer{
     .unit = 25, .format = "float32_abcd", .fault = "short", .fault_channels = 4};
 inline const TestUnit no_such_unit{
     .unit = 27, .format = "float32_abcd", .fault = "gateway", .fault_channels = 4};
+inline const TestUnit no_path_to_unit{
+    .unit = 28, .format = "float32_abcd", .fault = "gateway_path", .fault_channels = 4};
+// Answers one request with its zeros, the next with exception 4, and so on.
+inline const TestUnit every_other{
+    .unit = 29, .format = "float32_abcd", .fault = "every_other", .fault_channels = 4};
 inline const TestUnit beside_faults{
     .unit = 26, .format = "float32_abcd", .values = {0.5, 1.5, 2.5, 3.5}};
 
@@ -164,6 +169,8 @@ inline const std::vector<const TestUnit*> served = {
     &garble,
     &short_answer,
     &no_such_unit,
+    &no_path_to_unit,
+    &every_other,
     &beside_faults,
     &endurance_floats,
     &endurance_exception,
