@@ -322,21 +322,36 @@ TEST_F(LocalIio, AnAttributeAUserCannotReadFailsTheRead)
                                  "cannot be read: Permission denied\n");
 }
 
-// libiio is loaded when the file names an IIO slot; where it cannot be, the file stands and
-// each read of the slot fails with a line that says why, unlike a build without IIO, which
-// refuses the file.
+// libiio is loaded when the file names an IIO slot; where it cannot be, or lacks a function
+// that the library calls, the file stands and each read of the slot fails with a line that
+// says why, unlike a build without IIO, which refuses the file.
 TEST_F(LocalIio, AReadWhoseLibraryCannotBeLoadedSaysSo)
 {
     const BackplaneFile file(iio_slot(0, "local:", "ads1115", 4));
     const std::filesystem::path hidden = std::filesystem::path(file.path()).parent_path() /
                                          ("hidden-libiio-" + std::to_string(getpid()));
-    std::filesystem::create_directories(hidden);
-    std::ofstream(hidden / LIBIIO_SONAME).flush();
-    const ProbeRun run = probe("env LD_LIBRARY_PATH=" + hidden.string(), "0 0 4");
-    EXPECT_EQ(run.status, 1) << run.output;
-    EXPECT_EQ(run.output, "pacsdk: slot 0 (iio local: ads1115): cannot load " +
-                              (hidden / LIBIIO_SONAME).string() + ": file too short\n");
-    std::filesystem::remove_all(hidden);
+    const std::filesystem::path found = hidden / LIBIIO_SONAME;
+    const struct {
+        // What stands in its place: an empty file, or a library with one of its functions.
+        const char* library;
+        std::string why;
+    } cases[] = {
+        {"", found.string() + ": file too short"},
+        {PARTIAL_LIBIIO, std::string(LIBIIO_SONAME) + ": it has no iio_context_destroy"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.why);
+        std::filesystem::create_directories(hidden);
+        if (*each.library == '\0')
+            std::ofstream(found).flush();
+        else
+            std::filesystem::copy_file(each.library, found);
+        const ProbeRun run = probe("env LD_LIBRARY_PATH=" + hidden.string(), "0 0 4");
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_EQ(run.output,
+                  "pacsdk: slot 0 (iio local: ads1115): cannot load " + each.why + "\n");
+        std::filesystem::remove_all(hidden);
+    }
 }
 
 } // namespace

@@ -329,9 +329,11 @@ TEST(HostilePeers, ASerialLineTakesAnyBaudRate)
         }
         EXPECT_TRUE(read.done) << read.line;
         EXPECT_EQ(read.value, value_of(3));
-        // Under emulation a rate that qemu has no B constant for cannot be seen on the line.
-        if (const std::optional<unsigned> rate = device.line_baud()) {
-            EXPECT_EQ(*rate, baud);
+        // The line receives at the rate it sends at. Under emulation a rate that qemu has no B
+        // constant for cannot be seen on the line.
+        if (const std::optional<RawRtuDevice::LineSpeeds> speeds = device.line_speeds()) {
+            EXPECT_EQ(speeds->output, baud);
+            EXPECT_EQ(speeds->input, baud);
         }
     }
 }

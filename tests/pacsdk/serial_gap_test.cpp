@@ -80,10 +80,9 @@ TEST(SerialGap, AnAdaptersLatencyTimerIsReadFromSysfs)
         const char* text;
         microseconds latency;
     };
-    const Case cases[] = {{"16\n", microseconds(16000)},
-                          {"1\n", microseconds(1000)},
-                          {"256\n", microseconds(0)},
-                          {"fast\n", microseconds(0)}};
+    const Case cases[] = {{"16\n", microseconds(16000)},   {"1\n", microseconds(1000)},
+                          {"255\n", microseconds(255000)}, {"0\n", microseconds(0)},
+                          {"256\n", microseconds(0)},      {"fast\n", microseconds(0)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         std::ofstream(device / "latency_timer") << c.text;

@@ -129,17 +129,23 @@ void RawRtuDevice::send_due()
 }
 
 // The master side of a pseudo-terminal reports the settings of its other side.
-std::optional<unsigned> RawRtuDevice::line_baud() const
+std::optional<RawRtuDevice::LineSpeeds> RawRtuDevice::line_speeds() const
 {
     struct termios2 settings {
     };
     if (ioctl(m_master, TCGETS2, &settings) == 0)
-        return settings.c_ospeed;
+        return LineSpeeds{settings.c_ospeed, settings.c_ispeed};
     // qemu's user-mode emulation, which runs the armhf tests, does not pass termios2 on; the
-    // older call tells the rates that have a B constant.
+    // older call tells the rates that have a B constant. An input rate of B0 is the output's.
     struct termios old {
     };
     if (ioctl(m_master, TCGETS, &old) != 0)
         return std::nullopt;
-    return rate_of_constant(old.c_cflag & CBAUD);
+    const tcflag_t output = old.c_cflag & CBAUD;
+    const tcflag_t input = (old.c_cflag >> IBSHIFT) & CBAUD;
+    const std::optional<unsigned> output_rate = rate_of_constant(output);
+    const std::optional<unsigned> input_rate = rate_of_constant(input == B0 ? output : input);
+    if (!output_rate || !input_rate)
+        return std::nullopt;
+    return LineSpeeds{*output_rate, *input_rate};
 }

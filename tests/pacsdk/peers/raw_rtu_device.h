@@ -22,9 +22,13 @@ public:
     // The serial device for the backplane file.
     const std::string& path() const { return m_path; }
     int requests() const { return m_requests; }
-    // The baud rate that the library set on the line, where the line can tell it: under qemu's
-    // user-mode emulation only a rate with a B constant that qemu knows is told.
-    std::optional<unsigned> line_baud() const;
+    struct LineSpeeds {
+        unsigned output;
+        unsigned input;
+    };
+    // The baud rates that the library set on the line, where the line can tell them: under
+    // qemu's user-mode emulation only rates with a B constant that qemu knows are told.
+    std::optional<LineSpeeds> line_speeds() const;
 
 private:
     using Clock = std::chrono::steady_clock;
