@@ -21,8 +21,7 @@ struct ChannelReading {
 };
 
 // Every line of the output, each ending in a newline; CSV starts with its header. What a value
-// was made of is, for Modbus, each register's address (the 0-based first_register counting) and
-// hex; for IIO, the kernel's attributes and then the slot's own scale and offset.
+// was made of is written as the module's transport shows it (its row's source_view).
 std::string readings_text(const Module& module, const std::vector<ChannelReading>& readings,
                           OutputFormat format);
 

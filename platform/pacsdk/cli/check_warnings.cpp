@@ -1,96 +1,16 @@
 #include "check_warnings.h"
-#include "common/printable.h"
-#include "modbus/modbus_address.h"
-#include "transport/transports.h"
+#include "transport/transport_row.h"
 
 namespace pacsdk::tool
 {
-
-namespace
-{
-
-const ModbusAddress& modbus_of(const Module& module)
-{
-    return address_in<ModbusAddress>(module.address);
-}
-
-std::string key_of(const Module& module, const char* key)
-{
-    return "slot." + std::to_string(module.slot) + "." + key;
-}
-
-const Module* modbus_module(const Backplane& backplane, int slot)
-{
-    const Module* module = backplane.module_in(slot);
-    return module != nullptr && std::any_cast<ModbusAddress>(&module->address) != nullptr ? module
-                                                                                          : nullptr;
-}
-
-// The registers a module reads, as a half-open range.
-int end_register(const Module& module)
-{
-    return modbus_of(module).first_register +
-           module.channels * registers_per_channel(modbus_of(module).format);
-}
-
-bool read_the_same(const Module& one, const Module& other)
-{
-    return modbus_of(one).link == modbus_of(other).link &&
-           modbus_of(one).unit == modbus_of(other).unit &&
-           modbus_of(one).registers == modbus_of(other).registers &&
-           modbus_of(one).first_register < end_register(other) &&
-           modbus_of(other).first_register < end_register(one);
-}
-
-// 30001 and 40001 name the first input and holding register in the 1-based notation of many
-// manuals; the protocol's address of both is 0.
-void check_register_notation(const Module& module, std::vector<std::string>& warnings)
-{
-    const int first = modbus_of(module).first_register;
-    if (first < 30001 || first > 49999)
-        return;
-    const int notation_base = first >= 40001 ? 40001 : 30001;
-    warnings.push_back(key_of(module, "first_register") + ": " + std::to_string(first) +
-                       " looks like the 1-based register notation; first_register is the "
-                       "protocol's 0-based address (register " +
-                       std::to_string(notation_base) + " is first_register = 0, so this is " +
-                       std::to_string(first - notation_base) + ")");
-}
-
-void check_rts_delay(const Backplane& backplane, const Module& module,
-                     std::vector<std::string>& warnings)
-{
-    const LinkSettings& link = backplane.shared.of<ModbusLinks>().links[modbus_of(module).link];
-    if (link.transport == Transport::rtu && link.rts == RtsControl::none && link.rts_delay_us != 0)
-        warnings.push_back(key_of(module, "rts_delay_us") +
-                           ": has no effect without rts = \"up\" or \"down\"");
-}
-
-void check_overlaps(const Backplane& backplane, const Module& module,
-                    std::vector<std::string>& warnings)
-{
-    for (int earlier = 0; earlier < module.slot; ++earlier) {
-        const Module* other = modbus_module(backplane, earlier);
-        if (other != nullptr && read_the_same(module, *other))
-            warnings.push_back("slot." + std::to_string(module.slot) +
-                               ": reads registers that slot " + std::to_string(earlier) +
-                               " reads too, on " +
-                               printable(module.transport->where(backplane, module)));
-    }
-}
-
-} // namespace
 
 std::vector<std::string> backplane_warnings(const Backplane& backplane)
 {
     std::vector<std::string> warnings;
     for (int slot = 0; slot < slot_count; ++slot) {
-        const Module* module = modbus_module(backplane, slot);
-        if (module == nullptr)
-            continue;
-        check_register_notation(*module, warnings);
-        check_rts_delay(backplane, *module, warnings);
-        check_overlaps(backplane, *module, warnings);
+        const Module* module = backplane.module_in(slot);
+        if (module != nullptr && module->transport->warn != nullptr)
+            module->transport->warn(backplane, *module, warnings);
     }
     return warnings;
 }

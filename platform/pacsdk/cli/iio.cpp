@@ -33,7 +33,7 @@ void say(const std::string& line)
     std::printf("%s\n", line.c_str());
 }
 
-std::string source_text(const ChannelSource& source)
+std::string source_text(const IioChannelSource& source)
 {
     const auto part = [](const char* name, const std::optional<double>& value) {
         return value ? std::string(", ") + name + " " + double_text(*value) : std::string();
@@ -76,7 +76,7 @@ std::vector<std::string> list_channels(const iio_device* device, AttributeReads 
     std::vector<std::string> readable;
     for (iio_channel* channel : input_channels(device)) {
         const std::string id = printable(iio_channel_get_id(channel));
-        ChannelSource source;
+        IioChannelSource source;
         const Result<double> value = iio_channel_value(channel, reads, nullptr, &source);
         if (!value) {
             say("#   " + id + ": no value: " + printable(value.error().text));

@@ -73,4 +73,24 @@ std::string csv_field(const std::string& text)
     return quoted + "\"";
 }
 
+std::string optional_text(const std::optional<double>& number)
+{
+    return number ? double_text(*number) : "";
+}
+
+std::string json_member(const char* name, const std::optional<double>& number)
+{
+    if (!number)
+        return "";
+    return std::string(",\"") + name + "\":" + json_number(*number, double_text(*number));
+}
+
+std::string joined(const std::vector<std::string>& parts, const char* separator)
+{
+    std::string text;
+    for (const std::string& part : parts)
+        text += (text.empty() ? "" : separator) + part;
+    return text;
+}
+
 } // namespace pacsdk

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace pacsdk
 {
@@ -18,6 +20,12 @@ std::string register_text(uint16_t value);
 std::string json_number(double text_of_value, const std::string& text);
 // Text as a JSON string, quotes and all.
 std::string json_string(const std::string& text);
+// A number that may be missing, as nothing then.
+std::string optional_text(const std::optional<double>& number);
+// ",\"name\":number", or nothing for a missing number.
+std::string json_member(const char* name, const std::optional<double>& number);
+// The parts with the separator between them.
+std::string joined(const std::vector<std::string>& parts, const char* separator);
 // Text as one CSV field, quoted when it holds a comma, a quote or a line break.
 std::string csv_field(const std::string& text);
 

@@ -1,4 +1,5 @@
 #include "common/scaling.h"
+#include "common/number_text.h"
 
 #include <cmath>
 #include <limits>
@@ -12,6 +13,11 @@ bool fits_in_float(double value)
     // Halfway between the largest float and the next power of two: from there on a double
     // rounds to infinity, below it to at most the largest float. A NaN fits nowhere.
     return std::fabs(value) < 0x1.ffffffp127;
+}
+
+std::string scaling_text(const Scaling& scaling)
+{
+    return "scale " + double_text(scaling.scale) + " offset " + double_text(scaling.offset);
 }
 
 Result<float> scaled_float(double raw, const Scaling& scaling)

@@ -4,6 +4,8 @@
 
 #include "common/failure.h"
 
+#include <string>
+
 namespace pacsdk
 {
 
@@ -14,6 +16,9 @@ struct Scaling {
 
 // Whether a double becomes a finite float when it is stored as one.
 bool fits_in_float(double value);
+
+// "scale 0.1 offset -40", as the tool describes a slot.
+std::string scaling_text(const Scaling& scaling);
 
 // The value scaled, as a float; fails as a bad answer where no float holds it.
 Result<float> scaled_float(double raw, const Scaling& scaling);

@@ -7,6 +7,7 @@
 #include "iio/iio_channel_value.h"
 #include "iio/iio_contexts.h"
 #include "iio/iio_settings.h"
+#include "iio/iio_views.h"
 #include "iio/libiio_calls.h"
 #include "transport/transports.h"
 
@@ -18,7 +19,7 @@ namespace
 
 // A value of the channel: over the network its requests are due by the read's deadline.
 Result<float> read_channel(iio_device* device, const IioAddress& address, std::size_t channel,
-                           const Deadline& deadline, ChannelSource* source)
+                           const Deadline& deadline, IioChannelSource* source)
 {
     PACSDK_INVARIANT(channel < address.channel_ids.size());
     const std::string& id = address.channel_ids[channel];
@@ -64,7 +65,8 @@ Result<> read_channels(IioContext& kept, const IioAddress& address, int first, i
                 return waits;
         }
         const auto index = static_cast<std::size_t>(channel - first);
-        ChannelSource* source = sources != nullptr ? &(*sources)[index] : nullptr;
+        IioChannelSource* source =
+            sources != nullptr ? &(*sources)[index].emplace<IioChannelSource>() : nullptr;
         const Result<float> value = read_channel(*device, address, stopped, deadline, source);
         if (!value)
             return tl::unexpected(value.error());
@@ -129,6 +131,8 @@ const TransportRow iio_transport = {
     .new_kept = []() -> std::unique_ptr<KeptConnections> {
         return std::make_unique<IioContexts>();
     },
+    .describe = iio_description,
+    .source_view = &iio_attribute_view,
 };
 
 } // namespace pacsdk

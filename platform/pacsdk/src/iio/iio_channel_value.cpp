@@ -145,7 +145,7 @@ Result<double> value_or(iio_channel* channel, const char* name,
     return has(channel, name) ? attribute_value(channel, name, brought, got) : absent;
 }
 
-Result<double> raw_value(iio_channel* channel, const Attributes& got, ChannelSource& source)
+Result<double> raw_value(iio_channel* channel, const Attributes& got, IioChannelSource& source)
 {
     Result<double> raw = attribute_value(channel, "raw", got.raw, got);
     if (!raw)
@@ -165,10 +165,10 @@ Result<double> raw_value(iio_channel* channel, const Attributes& got, ChannelSou
 } // namespace
 
 Result<double> iio_channel_value(iio_channel* channel, AttributeReads reads,
-                                 const Deadline* deadline, ChannelSource* source)
+                                 const Deadline* deadline, IioChannelSource* source)
 {
-    ChannelSource unwanted;
-    ChannelSource& made_of = source != nullptr ? *source : unwanted;
+    IioChannelSource unwanted;
+    IioChannelSource& made_of = source != nullptr ? *source : unwanted;
     // Those not brought here are read alone as the value needs them.
     Attributes got;
     got.reads = reads;

@@ -5,9 +5,9 @@
 
 #include "common/deadline.h"
 #include "common/failure.h"
-#include "transport/channel_source.h"
-
 #include <iio.h>
+
+#include <optional>
 
 namespace pacsdk
 {
@@ -17,10 +17,16 @@ namespace pacsdk
 // read.
 enum class AttributeReads { all_in_one_request, each_needed_alone };
 
+// The attributes a value was worked out from: input where the channel has it, else raw,
+// offset and scale.
+struct IioChannelSource {
+    std::optional<double> input, raw, offset, scale;
+};
+
 // Fails when an attribute that the value needs cannot be read or is not a number; over the
 // network, a request that fails once the deadline (when not null) has passed timed out. The
 // attributes the value was worked out from go into source when it is not null.
 Result<double> iio_channel_value(iio_channel* channel, AttributeReads reads,
-                                 const Deadline* deadline, ChannelSource* source = nullptr);
+                                 const Deadline* deadline, IioChannelSource* source = nullptr);
 
 } // namespace pacsdk

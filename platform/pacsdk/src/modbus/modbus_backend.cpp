@@ -7,6 +7,7 @@
 #include "modbus/libmodbus_calls.h"
 #include "modbus/link_pool.h"
 #include "modbus/modbus_keys.h"
+#include "modbus/modbus_views.h"
 #include "transport/transports.h"
 
 namespace pacsdk
@@ -85,7 +86,8 @@ bool read_modbus(KeptConnections* kept, const Backplane& backplane, const Module
         const auto begin = registers->begin() + static_cast<std::ptrdiff_t>(channel) * width;
         values[channel] = decode_value(address.format, &*begin, address.scaling);
         if (sources != nullptr)
-            (*sources)[static_cast<std::size_t>(channel)].registers.assign(begin, begin + width);
+            (*sources)[static_cast<std::size_t>(channel)] =
+                RegisterSource{std::vector<uint16_t>(begin, begin + width)};
     }
     return true;
 }
@@ -150,6 +152,9 @@ const TransportRow tcp_transport = {
     .where = tcp_where,
     .read = read_modbus,
     .new_kept = new_link_pool,
+    .describe = modbus_description,
+    .source_view = &register_view,
+    .warn = modbus_warnings,
 };
 
 const TransportRow rtu_transport = {
@@ -164,6 +169,9 @@ const TransportRow rtu_transport = {
     .where = rtu_where,
     .read = read_modbus,
     .new_kept = new_link_pool,
+    .describe = modbus_description,
+    .source_view = &register_view,
+    .warn = modbus_warnings,
 };
 
 } // namespace pacsdk

@@ -21,6 +21,11 @@ bool read_simulated(KeptConnections*, const Backplane&, const Module& module, in
 
 constexpr std::array<const KeyList*, 0> no_keys{};
 
+std::string simulated_description(const Backplane&, const Module& module)
+{
+    return "simulator, " + std::to_string(module.channels) + " channels";
+}
+
 } // namespace
 
 const TransportRow simulator_transport = {
@@ -32,6 +37,7 @@ const TransportRow simulator_transport = {
     .settle = [](SlotDraft&, TransportState&) {},
     .where = [](const Backplane&, const Module&) { return std::string("simulator"); },
     .read = read_simulated,
+    .describe = simulated_description,
 };
 
 Backplane simulated_backplane()

@@ -1,18 +1,29 @@
 // What one channel's value was made of, so that a wrong word order or register shows at a
-// glance: the registers as the wire carried them, or the IIO attributes it was worked out from
-// (input where the channel has it, else raw, offset and scale).
+// glance: of a type its transport's folder makes (Modbus: the registers as the wire carried
+// them; IIO: the attributes it was worked out from), and how the tool shows it.
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <vector>
+#include <any>
+#include <string>
+#include <string_view>
 
 namespace pacsdk
 {
 
-struct ChannelSource {
-    std::vector<uint16_t> registers;
-    std::optional<double> input, raw, offset, scale;
+struct Module;
+
+using ChannelSource = std::any;
+
+// How `pacsdk read --raw` writes a channel's source after its value.
+struct SourceView {
+    // As words after the value: " (registers 0: 3fc0, 1: 0000)".
+    std::string (*in_words)(const Module& module, int channel, const ChannelSource& source);
+    // The CSV header's columns after "channel,value", each after a comma.
+    std::string_view csv_columns;
+    // Its fields in those columns, each after a comma.
+    std::string (*csv_fields)(const Module& module, int channel, const ChannelSource& source);
+    // Its members of the channel's JSON object, each after a comma.
+    std::string (*json_members)(const Module& module, int channel, const ChannelSource& source);
 };
 
 } // namespace pacsdk

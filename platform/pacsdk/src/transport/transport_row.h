@@ -56,6 +56,17 @@ struct TransportRow {
     // Makes the cache of the connections it keeps, which the library's state owns; null when
     // it keeps none.
     std::unique_ptr<KeptConnections> (*new_kept)() = nullptr;
+
+    // What the tool shows of a module. Its line in `pacsdk check` after the slot's number:
+    // "tcp 10.0.0.5:502 unit 1, input registers from 0, ...".
+    std::string (*describe)(const Backplane& backplane, const Module& module) = nullptr;
+    // What `pacsdk read --raw` writes of each value's source; null when nothing stands behind
+    // the values.
+    const SourceView* source_view = nullptr;
+    // The likely mistakes of the module's keys, worth a line of `pacsdk check` but not a
+    // refusal, added to warnings; null when its keys allow none.
+    void (*warn)(const Backplane& backplane, const Module& module,
+                 std::vector<std::string>& warnings) = nullptr;
 };
 
 } // namespace pacsdk
