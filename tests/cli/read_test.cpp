@@ -44,6 +44,9 @@ const std::vector<Output> simulated_outputs = {
     {{"read", "6", "2", "--format", "json"},
      "{\"slot\":6,\"channels\":[{\"channel\":2,\"value\":597.5}]}\n"},
     {{"read", "3", "31", "--format", "text"}, "channel 31: 333.75\n"},
+    // Decimal, whatever the leading zeros.
+    {{"read", "3", "010"}, "channel 10: 307.5\n"},
+    {{"read", "03", "0031"}, "channel 31: 333.75\n"},
 };
 
 TEST(ReadSimulated, WritesEachFormat)

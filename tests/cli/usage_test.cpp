@@ -21,8 +21,27 @@ const std::vector<BadUsage> bad_usages = {
     {{"read"}, "pacsdk: SLOT is required; see pacsdk --help\n"},
     {{"read", "8"}, "pacsdk: SLOT: Value 8 not in range 0 to 7; see pacsdk --help\n"},
     {{"read", "-1"}, "pacsdk: SLOT: Value -1 not in range 0 to 7; see pacsdk --help\n"},
-    {{"read", "one"}, "pacsdk: SLOT: Value one not in range 0 to 7; see pacsdk --help\n"},
-    {{"read", "0", "x"}, "pacsdk: CHANNEL: Value x not in range 0 to 124; see pacsdk --help\n"},
+    {{"read", "one"}, "pacsdk: SLOT: one is not a whole number in decimal; see pacsdk --help\n"},
+    {{"read", "0x7"}, "pacsdk: SLOT: 0x7 is not a whole number in decimal; see pacsdk --help\n"},
+    {{"read", "\xff\x1b[2J"},
+     "pacsdk: SLOT: \\xFF\\x1B[2J is not a whole number in decimal; see pacsdk --help\n"},
+    {{"read", "0", "x"},
+     "pacsdk: CHANNEL: x is not a whole number in decimal; see pacsdk --help\n"},
+    {{"read", "0", "1.5"},
+     "pacsdk: CHANNEL: 1.5 is not a whole number in decimal; see pacsdk --help\n"},
+    {{"read", "0", "-1"}, "pacsdk: CHANNEL: -1: channels count from 0; see pacsdk --help\n"},
+    {{"read", "0", "99999999999"},
+     "pacsdk: CHANNEL: 99999999999: no module has that many channels; see pacsdk --help\n"},
+    {{"read", "0", "200"},
+     std::string(simulator_line) + "pacsdk: slot 0 (simulator): channel 200 is not on the module, "
+                                   "which has 8 channels\n"},
+    // A word that names another command is the command's own argument.
+    {{"read", "0", "check"},
+     "pacsdk: CHANNEL: check is not a whole number in decimal; see pacsdk --help\n"},
+    {{"watch", "0", "scan"},
+     "pacsdk: CHANNEL: scan is not a whole number in decimal; see pacsdk --help\n"},
+    {{"frobnicate", "--help"}, "pacsdk: frobnicate: no such command; see pacsdk --help\n"},
+    {{"\xc3("}, "pacsdk: \\xC3(: no such command; see pacsdk --help\n"},
     {{"read", "0", "1", "2"},
      "pacsdk: The following argument was not expected: 2; see pacsdk --help\n"},
     {{"read", "0", "--frob"},
@@ -37,7 +56,13 @@ const std::vector<BadUsage> bad_usages = {
     {{"watch", "0", "--interval", "0"},
      "pacsdk: --interval: Value 0 not in range 1 to 3600000; see pacsdk --help\n"},
     {{"watch", "0", "--count", "x"},
-     "pacsdk: --count: Value x not in range 1 to 1000000000; see pacsdk --help\n"},
+     "pacsdk: --count: x is not a whole number in decimal; see pacsdk --help\n"},
+    {{"watch", "0", "--interval", "1e3"},
+     "pacsdk: --interval: 1e3 is not a whole number in decimal; see pacsdk --help\n"},
+    {{"scan", "rtu", "/dev/null", "--baud", "0x2580"},
+     "pacsdk: --baud: 0x2580 is not a whole number in decimal; see pacsdk --help\n"},
+    {{"scan", "tcp", "h", "--timeout", "+5"},
+     "pacsdk: --timeout: +5 is not a whole number in decimal; see pacsdk --help\n"},
     {{"watch", "0", "1", "8"},
      std::string(simulator_line) + "pacsdk: slot 0 (simulator): channel 8 is not on the module, "
                                    "which has 8 channels\n"},
@@ -102,6 +127,29 @@ TEST(Help, IsWrittenForTheToolAndEachCommand)
         EXPECT_NE(run.out.find("\n" + help.first_line_of_usage + "\n"), std::string::npos)
             << run.out;
         EXPECT_EQ(run.err, "");
+    }
+}
+
+// Help names the tool's commands as the manual does.
+TEST(Help, SaysCommands)
+{
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{"--help"}, {"scan", "--help"}}) {
+        const ToolRun run = run_tool(arguments);
+        EXPECT_NE(run.out.find("\nCommands:\n"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("ubcommand"), std::string::npos) << run.out;
+    }
+}
+
+// A word that names another command is the first command's own: check takes it as its file.
+TEST(CommandWords, AreTheCommandsOwnArguments)
+{
+    for (const char* word : {"read", "scan", "watch"}) {
+        const ToolRun run = run_tool({"check", word});
+        EXPECT_EQ(run.exit_code, 2) << word;
+        EXPECT_EQ(run.out.rfind("file: " + std::string(word) + " (named on the command line)\n", 0),
+                  0u)
+            << run.out;
     }
 }
 

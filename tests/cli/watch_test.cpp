@@ -75,6 +75,16 @@ TEST_F(WatchSimulated, JsonLinesOfTheChannelsAsked)
                 R"re(\{"time":"()re" + utc_time + R"re()","values":\{"7":3.75,"1":-3.75\}\})re");
 }
 
+TEST_F(WatchSimulated, ANumberWithALeadingZeroIsDecimal)
+{
+    const ToolRun run = run_tool({"watch", "03", "010", "--count", "2", "--interval", "010"});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    const std::vector<std::string> lines = lines_of(run.out);
+    ASSERT_EQ(lines.size(), 3u) << run.out;
+    EXPECT_EQ(lines[0], "time,channel 10,status");
+    expect_rows({lines.begin() + 1, lines.end()}, "(" + utc_time + "),307.5,");
+}
+
 struct Stop {
     int signal;
     // A long one shows that the signal ends the wait for the next poll at once.

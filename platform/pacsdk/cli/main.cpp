@@ -4,20 +4,24 @@
 #include "exit_codes.h"
 #include "standard_output.h"
 
+#include "common/printable.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <vector>
 
 namespace
 {
 
+using namespace pacsdk;
 using namespace pacsdk::tool;
 
 int usage_fault(const std::string& why)
 {
-    std::fprintf(stderr, "pacsdk: %s; see pacsdk --help\n", why.c_str());
+    std::fprintf(stderr, "pacsdk: %s; see pacsdk --help\n", printable(why).c_str());
     return exit_usage;
 }
 
@@ -37,29 +41,37 @@ const CommandEntry command_entries[] = {
 #endif
 };
 
-bool is_on_line(const char* name, int argc, char** argv)
-{
-    return std::any_of(argv + 1, argv + argc,
-                       [name](const char* argument) { return std::strcmp(argument, name) == 0; });
-}
-
-// A script runs the tool once per read, and building every command's parser costs about as much
-// as the read itself. A line that starts with a command gets the parsers of the commands it names,
-// which are all that its parse can reach; any other line (help, the version, an unknown word)
+// A line that starts with a command gets that command's parser alone: the words after it are
+// its own, even one that names another command, and a script that runs the tool once per read
+// does not pay for parsers it cannot reach. Any other line (help, the version, an unknown word)
 // gets them all.
 std::vector<Command> add_commands(CLI::App& tool, int argc, char** argv)
 {
-    const bool starts_with_command =
-        argc > 1 && std::any_of(std::begin(command_entries), std::end(command_entries),
+    const auto* const named =
+        argc > 1 ? std::find_if(std::begin(command_entries), std::end(command_entries),
                                 [argv](const CommandEntry& entry) {
                                     return std::strcmp(entry.name, argv[1]) == 0;
-                                });
+                                })
+                 : std::end(command_entries);
     std::vector<Command> commands;
     for (const CommandEntry& entry : command_entries) {
-        if (!starts_with_command || is_on_line(entry.name, argc, argv))
+        if (named == std::end(command_entries) || named == &entry) {
             commands.push_back(entry.add(tool, entry.name));
+            commands.back().app->group("Commands");
+        }
     }
     return commands;
+}
+
+// What is left over after the commands' own words: an unknown command or option, told as such
+// even where help was asked for with it.
+std::optional<std::string> leftover_fault(const CLI::App& tool)
+{
+    const std::vector<std::string> remaining = tool.remaining();
+    if (remaining.empty())
+        return std::nullopt;
+    const std::string& word = remaining.front();
+    return word + (word.rfind('-', 0) == 0 ? ": no such option" : ": no such command");
 }
 
 int run_tool(int argc, char** argv)
@@ -79,14 +91,14 @@ int run_tool(int argc, char** argv)
         tool.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         // Help and the version are written as asked; any other fault is one line.
+        if (const std::optional<std::string> leftover = leftover_fault(tool))
+            return usage_fault(*leftover);
         if (error.get_exit_code() == 0)
             return tool.exit(error);
         return usage_fault(error.what());
     }
-    if (!tool.remaining().empty())
-        return usage_fault(tool.remaining().front() + (tool.remaining().front().rfind('-', 0) == 0
-                                                           ? ": no such option"
-                                                           : ": no such command"));
+    if (const std::optional<std::string> leftover = leftover_fault(tool))
+        return usage_fault(*leftover);
     for (const Command& command : commands) {
         if (command.app->parsed())
             return command.run();

@@ -1,5 +1,6 @@
 #include "numbered_table.h"
 
+#include "decimal_number.h"
 #include "pacsdk/slots.h"
 
 namespace pacsdk::tool
@@ -11,7 +12,7 @@ void add_first_slot_option(CLI::App& command, int& first_slot)
         .add_option("--first-slot", first_slot,
                     "The slot of the first table, so that a listing appends to a file that has "
                     "slots before it (0 unless given)")
-        ->check(CLI::Range(0, slot_count - 1))
+        ->transform(decimal_in(0, slot_count - 1))
         ->option_text("N");
 }
 

@@ -2,6 +2,7 @@
 // read as the dialog's two commands.
 #include "channel_rows.h"
 #include "command.h"
+#include "decimal_number.h"
 #include "exit_codes.h"
 #include "implausible_floats.h"
 #include "output_format_option.h"
@@ -63,7 +64,7 @@ Command add_read(CLI::App& tool, const char* name)
               "Read AI and Read AI All do");
     add_slot_argument(*read, options->slot);
     read->add_option("CHANNEL", options->channel, "One channel; every channel without it")
-        ->check(CLI::Range(0, max_channels - 1));
+        ->transform(channel_number());
     read->add_flag("--raw", options->raw,
                    "Shows what each value was made of: each register's 0-based address and hex "
                    "for Modbus; the kernel's raw, offset and scale, then the slot's scale and "

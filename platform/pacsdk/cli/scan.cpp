@@ -1,6 +1,7 @@
 // pacsdk scan tcp HOST[:PORT] | rtu DEVICE: which units answer on a gateway or a serial line,
 // each unit found with a ready [slot.N] table to paste into the backplane file.
 #include "command.h"
+#include "decimal_number.h"
 #include "exit_codes.h"
 #include "numbered_table.h"
 #include "scan_target.h"
@@ -10,6 +11,7 @@
 #include "transport/transports.h"
 
 #include <cstdio>
+#include <limits>
 #include <memory>
 
 namespace pacsdk::tool
@@ -112,7 +114,7 @@ void add_common_options(CLI::App& command, ScanOptions& options, const std::stri
     command
         .add_option("--timeout", options.timeout_ms,
                     "Milliseconds to wait for each unit (100 unless given)")
-        ->check(CLI::Range(1, 60000))
+        ->transform(decimal_in(1, 60000))
         ->option_text("MS");
     add_first_slot_option(command, options.first_slot);
 }
@@ -129,16 +131,19 @@ Command add_scan(CLI::App& tool, const char* name)
     // Without tcp or rtu the command says so itself, and anything else is an unknown command.
     scan->require_subcommand(0, 1);
     CLI::App* tcp = scan->add_subcommand("tcp", "Scans a Modbus TCP gateway or device");
+    tcp->group("Commands");
     tcp->add_option("ADDRESS", options->address,
                     "HOST, HOST:PORT or [IPV6]:PORT (port 502 unless given)")
         ->required();
     add_common_options(*tcp, *options, "0 to 255 may be asked");
     tcp->callback([transport] { *transport = Transport::tcp; });
     CLI::App* rtu = scan->add_subcommand("rtu", "Scans a Modbus RTU serial line");
+    rtu->group("Commands");
     rtu->add_option("DEVICE", options->address, "The serial line, such as /dev/ttyUSB0")
         ->required();
-    rtu->add_option("--baud", options->baud, "The line's baud rate (9600 unless given)")
-        ->check(CLI::IsMember({1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400}))
+    rtu->add_option("--baud", options->baud,
+                    "The line's baud rate, any that a slot's baud takes (9600 unless given)")
+        ->transform(decimal_in(1, std::numeric_limits<int>::max()))
         ->option_text("B");
     rtu->add_option("--parity", options->parity, "none, even or odd (none unless given)")
         ->check(CLI::IsMember({"none", "even", "odd"}))

@@ -2,6 +2,7 @@
 // one row per poll, flushed as it comes, until its count is reached or SIGINT or SIGTERM ends
 // it; a summary of the run goes to standard error.
 #include "command.h"
+#include "decimal_number.h"
 #include "exit_codes.h"
 #include "implausible_floats.h"
 #include "output_format_option.h"
@@ -115,17 +116,17 @@ Command add_watch(CLI::App& tool, const char* name)
               "UTC time, then the values");
     add_slot_argument(*watch, options->slot);
     watch->add_option("CHANNEL", options->channels, "The channels to show; every channel without")
-        ->check(CLI::Range(0, max_channels - 1));
+        ->transform(channel_number());
     watch
         ->add_option("--interval", options->interval_ms,
                      "Milliseconds from the start of one poll to the next (1000 unless given)")
-        ->check(CLI::Range(1, 3600000))
+        ->transform(decimal_in(1, 3600000))
         ->option_text("MS");
     watch
         ->add_option("--count", options->count,
                      "Polls to make; until SIGINT or SIGTERM without, "
                      "a second of which ends at once")
-        ->check(CLI::Range(1L, 1000000000L))
+        ->transform(decimal_in(1, 1000000000))
         ->option_text("N");
     add_format_option(*watch, options->format,
                       {{"csv", OutputFormat::csv}, {"json", OutputFormat::json}});
