@@ -1,4 +1,5 @@
 #include "trend_options.h"
+#include "decimal_number.h"
 #include "slot_argument.h"
 
 #include "backplane/backplane.h"
@@ -12,16 +13,16 @@ namespace
 void add_poll_options(CLI::App& command, TrendOptions& options)
 {
     command.add_option("CHANNEL", options.channels, "The channels to chart; every channel without")
-        ->check(CLI::Range(0, max_channels - 1));
+        ->transform(channel_number());
     command
         .add_option("--interval", options.interval_ms,
                     "Milliseconds from the start of one poll to the next (1000 unless given)")
-        ->check(CLI::Range(1, 3600000))
+        ->transform(decimal_in(1, 3600000))
         ->option_text("MS");
     command
         .add_option("--span", options.span_s,
                     "Seconds of time the chart shows, up to the newest poll (600 unless given)")
-        ->check(CLI::Range(10, 86400))
+        ->transform(decimal_in(10, 86400))
         ->option_text("S");
 }
 
@@ -30,7 +31,7 @@ void add_report_options(CLI::App& command, TrendOptions& options)
     command
         .add_option("--count", options.count,
                     "Polls to make, then write the files asked and end, with no window shown")
-        ->check(CLI::Range(1L, max_kept_polls))
+        ->transform(decimal_in(1, max_kept_polls))
         ->option_text("N");
     command.add_option("--png", options.png_path, "With --count: the chart as a PNG picture")
         ->option_text("FILE");
