@@ -35,7 +35,7 @@ std::set<int> answering_units(int first, int last)
 std::set<int> units_in(const std::string& out)
 {
     std::set<int> units;
-    const std::regex found("^# unit (\\d+) answers with ");
+    const std::regex found("^# unit (\\d+) answers ");
     std::istringstream lines(out);
     for (std::string line; std::getline(lines, line);) {
         std::smatch match;
@@ -96,6 +96,66 @@ TEST_P(Scan, FindsExactlyTheUnitsServedWithTablesTheFileAccepts)
     const BackplaneFile file(run.out);
     const ToolRun check = run_tool({"check"});
     EXPECT_EQ(check.exit_code, 0) << check.out;
+}
+
+// The slot of the table that the scan wrote for a unit.
+std::string slot_of_unit(const std::string& out, int unit)
+{
+    const std::regex table("# unit " + std::to_string(unit) + " answers[^\n]*\n\\[slot\\.(\\d)\\]");
+    std::smatch match;
+    return std::regex_search(out, match, table) ? match[1].str() : "";
+}
+
+struct FoundUnit {
+    int unit;
+    std::string comment;
+    // The lines of its table from its unit on.
+    std::string table;
+    // What reading channel 0 of that table gives; empty where there is nothing to read.
+    std::string read;
+};
+
+// Which table answered, and a table that reads it in the word order that gives a plausible float.
+const std::vector<FoundUnit> found_units = {
+    {1, "# unit 1 answers from input and holding registers",
+     "unit = 1\nformat = \"float32_abcd\"  # registers 0 and 1 read 1.5 so; the module's manual "
+     "tells its format and channels\nchannels = 1\n",
+     "channel 0: 1.5\n"},
+    {2, "# unit 2 answers from input and holding registers",
+     "unit = 2\nformat = \"float32_cdab\"  # registers 0 and 1 read 1.5 so; the module's manual "
+     "tells its format and channels\nchannels = 1\n",
+     "channel 0: 1.5\n"},
+    {18,
+     "# unit 18 answers from holding registers; input registers: exception 2: illegal data "
+     "address",
+     "unit = 18\nregisters = \"holding\"\nformat = \"float32_cdab\"  # registers 0 and 1 read "
+     "304.25 so; the module's manual tells its format and channels\nchannels = 1\n",
+     "channel 0: 304.25\n"},
+};
+
+TEST_P(Scan, SaysWhichRegisterTableAnsweredWithATableThatReadsIt)
+{
+    const ScanCase& scan = GetParam();
+    const auto scan_units = [&](const std::string& units, const std::string& first_slot) {
+        return scan.transport == "tcp"
+                   ? run_tool({"scan", "tcp", "127.0.0.1:" + server().address(), "--units", units,
+                               "--timeout", "300", "--first-slot", first_slot})
+                   : run_tool({"scan", "rtu", server().address(), "--baud", "19200", "--units",
+                               units, "--timeout", "300", "--first-slot", first_slot});
+    };
+    ToolRun run = scan_units("1-2", "0");
+    const ToolRun appended = scan_units("18", "2");
+    run.out += appended.out;
+    EXPECT_EQ(appended.exit_code, 0) << appended.err;
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const BackplaneFile file(run.out);
+    for (const FoundUnit& found : found_units) {
+        EXPECT_NE(run.out.find(found.comment + "\n[slot."), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find(found.table), std::string::npos) << run.out;
+        const ToolRun read = run_tool({"read", slot_of_unit(run.out, found.unit), "0"});
+        EXPECT_EQ(read.exit_code, 0) << read.err;
+        EXPECT_EQ(read.out, found.read);
+    }
 }
 
 // The test server's unit that drops the connection closes its serial line for good, so the

@@ -12,7 +12,9 @@ exception 4), gateway (answer with exception 11, as a gateway for a unit that is
 it), gateway_path (answer with exception 10, as a gateway with no path to the unit's line),
 garble (answer with a frame that is broken), short (answer with one register too few),
 every_other (answer every second request with exception 4, the others with registers).
-Fault units hold 125 zero input registers. A table not given holds zeros.
+Fault units hold 125 zero input registers. A table not given holds zeros; a table given as
+"absent" holds only register 65535, so that a read of it answers with exception 2 as the table
+of a unit that has none does.
 
 Once serving, it prints "ready PORT" for tcp, or "ready PATH" for rtu with the path of the
 serial device that the client opens (one end of a socat pseudo-terminal pair). A line "stats"
@@ -103,6 +105,8 @@ def parse_unit(argument):
     table = {"": "ir", "holding": "hr"}[table]
     if contents in FAULTS:
         return int(unit), table, contents, 0, [0] * 125
+    if contents == "absent":
+        return int(unit), table, None, 65535, [0]
     fmt, values = contents.split(":", 1)
     fmt, _, address = fmt.partition("@")
     return int(unit), table, None, int(address or 0), encode(fmt, values.split(","))

@@ -27,7 +27,7 @@ struct TestUnit {
     std::vector<double> values = {};
     std::optional<Scaling> scaling = {};
     // A fault the server answers with in place of values (see modbus_test_server.py), for a
-    // module of fault_channels channels.
+    // module of fault_channels channels; "absent" is a table the unit does not have.
     std::string fault = {};
     int fault_channels = 0;
 
@@ -111,6 +111,15 @@ inline const TestUnit holding_raw{.unit = 17,
                                   .registers = RegisterKind::holding,
                                   .values = {400, 300, 200, 100}};
 
+// A gateway's unit that keeps its floats, low word first, in holding registers and has no
+// input registers at all.
+inline const TestUnit holding_only{.unit = 18,
+                                   .format = "float32_cdab",
+                                   .registers = RegisterKind::holding,
+                                   .values = {304.25, 2.5}};
+inline const TestUnit holding_only_input{
+    .unit = 18, .format = "float32_cdab", .fault = "absent", .fault_channels = 2};
+
 // Every way an exchange can fail, and one module that answers beside them.
 inline const TestUnit stall{
     .unit = 20, .format = "float32_abcd", .fault = "stall", .fault_channels = 4};
@@ -162,6 +171,8 @@ inline const std::vector<const TestUnit*> served = {
     &holding_floats,
     &input_raw,
     &holding_raw,
+    &holding_only,
+    &holding_only_input,
     &stall,
     &late,
     &drop,

@@ -4,8 +4,8 @@
 #include "decimal_number.h"
 #include "exit_codes.h"
 #include "numbered_table.h"
+#include "scan_table.h"
 #include "scan_target.h"
-#include "unit_probe.h"
 
 #include "common/printable.h"
 #include "transport/transports.h"
@@ -38,25 +38,6 @@ void say(const std::string& line)
     std::fflush(stdout);
 }
 
-std::string slot_table(const LinkSettings& link, int unit)
-{
-    std::string text =
-        "transport = \"" + std::string(link.transport == Transport::tcp ? "tcp" : "rtu") + "\"\n";
-    if (link.transport == Transport::tcp)
-        text +=
-            "host = \"" + printable(link.host) + "\"\nport = " + std::to_string(link.port) + "\n";
-    else
-        text += "device = \"" + printable(link.device) + "\"\nbaud = " + std::to_string(link.baud) +
-                "\nparity = \"" +
-                (link.parity == 'E'   ? "even"
-                 : link.parity == 'O' ? "odd"
-                                      : "none") +
-                "\"\n";
-    return text + "unit = " + std::to_string(unit) +
-           "\nformat = \"float32_abcd\"  # the module's format, registers and channels: see its "
-           "manual\nchannels = 1\n";
-}
-
 int scan(const LinkSettings& settings, const UnitRange& units, const ScanOptions& options)
 {
     const std::chrono::milliseconds timeout(options.timeout_ms);
@@ -78,8 +59,9 @@ int scan(const LinkSettings& settings, const UnitRange& units, const ScanOptions
         const UnitProbe probe = probe_unit(link, unit, timeout);
         if (!probe.present)
             continue;
-        say("# unit " + std::to_string(unit) + " answers with " + printable(probe.answer));
-        say(numbered_table(options.first_slot + found, slot_table(settings, unit)));
+        const FoundUnitText text = found_unit_text(settings, unit, probe);
+        say(text.comment);
+        say(numbered_table(options.first_slot + found, text.table));
         ++found;
     }
     say("# " + std::to_string(found) + " of " + std::to_string(units.last - units.first + 1) +
@@ -126,8 +108,9 @@ Command add_scan(CLI::App& tool, const char* name)
     auto options = std::make_shared<ScanOptions>();
     auto transport = std::make_shared<Transport>(Transport::tcp);
     CLI::App* scan = tool.add_subcommand(
-        name, "Finds the units that answer on a Modbus gateway or serial line, each with a "
-              "[slot.N] table for the backplane file");
+        name, "Finds the units that answer on a Modbus gateway or serial line, each with the "
+              "register tables that answered and a [slot.N] table for the backplane file that "
+              "reads them");
     // Without tcp or rtu the command says so itself, and anything else is an unknown command.
     scan->require_subcommand(0, 1);
     CLI::App* tcp = scan->add_subcommand("tcp", "Scans a Modbus TCP gateway or device");

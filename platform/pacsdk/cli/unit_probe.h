@@ -1,23 +1,35 @@
-// Whether a Modbus unit answers: one request for one holding register on a link of the
-// library's own kind, with the same exchange, checks and waits as a read.
+// Whether a Modbus unit answers, and from which register table: a request for registers 0 and 1
+// of its holding registers, then of its input registers, each on a link of the library's own kind,
+// with the same exchange, checks and waits as a read.
 #pragma once
 
 #include "modbus/modbus_link.h"
 
 #include <chrono>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace pacsdk::tool
 {
 
-struct UnitProbe {
-    bool present = false;
-    // "registers", or the exception it answered with; why it is absent otherwise.
-    std::string answer;
+// What one table answered: its registers 0 and 1, or why not.
+struct TableAnswer {
+    std::optional<std::vector<uint16_t>> registers;
+    // The exception it answered with, or why it did not answer.
+    std::string refusal;
 };
 
-// An answer with registers counts, and an exception too, except the two that a gateway gives
-// for a unit that is not there (0x0A, 0x0B).
+struct UnitProbe {
+    bool present = false;
+    TableAnswer holding;
+    // Asked only of a unit that is there.
+    TableAnswer input;
+};
+
+// A unit is there when it answers, with registers or with an exception, except the two that a
+// gateway gives for a unit that is not behind it (0x0A, 0x0B).
 UnitProbe probe_unit(ModbusLink& link, int unit, std::chrono::milliseconds timeout);
 
 } // namespace pacsdk::tool
