@@ -6,6 +6,7 @@ through xwininfo and xdotool, the clipboard through xclip, pictures through Imag
 the program's standard output through a pipe and its library calls through the journal of
 the recording I/O library. Only processes started here are ever stopped."""
 
+import fcntl
 import os
 import re
 import select
@@ -27,6 +28,8 @@ SCREENSHOTS = os.environ.get("MORVANE_E2E_SCREENSHOTS", "")
 STARTUP_TIMEOUT = 20.0
 STEP_TIMEOUT = 10.0
 POLL_INTERVAL = 0.05
+# fcntl's name for it from Python 3.10 on.
+F_SETPIPE_SZ = getattr(fcntl, "F_SETPIPE_SZ", 1031)
 KEY_DELAY_MS = "30"
 
 
@@ -213,11 +216,15 @@ class Program:
     it comes, so a test sees lines while the program still runs."""
 
     def __init__(self, server, workdir, executable=MORVANE_EXE, record=False, script=None,
-                 closed=(), reader_gone=False, reader_stalled=False):
+                 closed=(), reader_gone=False, reader_stalled=False, errors_with_output=False,
+                 pipe_size=None, output=None):
         """closed: standard descriptors that the program starts without, as `morvane >&-`
         does; reader_gone: standard output is a pipe whose reader has gone, as in
         `morvane | head -0`; reader_stalled: a pipe that nobody reads until resume_reading(),
-        as from a paused pager."""
+        as from a paused pager; errors_with_output: standard error is that pipe too, as in
+        `morvane 2>&1 | less`; pipe_size: the bytes the pipe holds, if not the kernel's
+        usual 64 KiB; output: a file that standard output goes to instead of the pipe, such
+        as /dev/full."""
         own = tempfile.mkdtemp(prefix="program-", dir=workdir)
         self.journal = Journal(os.path.join(own, "journal"))
         runtime = os.path.join(own, "runtime")
@@ -237,8 +244,17 @@ class Program:
             # The shell closes them and becomes the program, as a user's shell would.
             closing = " ".join(f"{descriptor}>&-" for descriptor in closed)
             command = ["/bin/sh", "-c", f'exec "$0" {closing}', executable]
-        self.process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL,
-                                        stdout=subprocess.PIPE, stderr=self._stderr)
+        reader, writer = os.pipe()
+        if pipe_size:
+            fcntl.fcntl(writer, F_SETPIPE_SZ, pipe_size)
+        target = open(output, "wb") if output else writer
+        self.process = subprocess.Popen(
+            command, env=env, stdin=subprocess.DEVNULL, stdout=target,
+            stderr=subprocess.STDOUT if errors_with_output else self._stderr)
+        os.close(writer)
+        if output:
+            target.close()
+        self.process.stdout = os.fdopen(reader, "rb")
         if reader_gone:
             self.process.stdout.close()
             self._reader = None

@@ -1,14 +1,18 @@
 // Output that a reader does not take never holds up the writer: the lines wait in order in a
 // bounded backlog, those that find it full are dropped whole and counted on the descriptor for
-// notes after the lines kept before them, and the end waits a bounded time for the rest.
+// notes after the lines kept before them, and the end waits a bounded time for the rest. A
+// write that fails for another reason than a reader that has gone is said, and counted.
 #include "output_backlog.h"
+#include "test_pipe.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -17,50 +21,6 @@ namespace
 
 using wce::OutputBacklog;
 using namespace std::chrono_literals;
-
-// A pipe as small as the kernel makes one, for the output or the notes.
-struct Pipe {
-    int ends[2] = {-1, -1};
-    Pipe()
-    {
-        EXPECT_EQ(pipe2(ends, O_CLOEXEC), 0);
-        fcntl(ends[1], F_SETPIPE_SZ, 4096);
-    }
-    ~Pipe()
-    {
-        closeReader();
-        close(ends[1]);
-    }
-    int reader() const { return ends[0]; }
-    int writer() const { return ends[1]; }
-    void closeReader()
-    {
-        if (ends[0] >= 0)
-            close(std::exchange(ends[0], -1));
-    }
-    // What the pipe holds, left in it: reading would make room for a writer that waits.
-    std::string peek()
-    {
-        Pipe copy;
-        fcntl(copy.writer(), F_SETPIPE_SZ, 1 << 16);
-        const ssize_t copied = tee(ends[0], copy.writer(), 1 << 16, SPLICE_F_NONBLOCK);
-        return copied > 0 ? copy.read() : std::string();
-    }
-    // What has come, once nothing more comes within the time given.
-    std::string read(int quietMs = 200)
-    {
-        std::string text;
-        char buffer[4096];
-        pollfd readable{ends[0], POLLIN, 0};
-        while (poll(&readable, 1, quietMs) == 1) {
-            const ssize_t got = ::read(ends[0], buffer, sizeof(buffer));
-            if (got <= 0)
-                break;
-            text.append(buffer, static_cast<size_t>(got));
-        }
-        return text;
-    }
-};
 
 std::string line(int number)
 {
@@ -102,22 +62,42 @@ int droppedLines(const std::string& notes)
     return dropped;
 }
 
+const wce::OutputNames names{"test", "standard output"};
 constexpr int linesWritten = 1000;
 constexpr size_t limit = 8192;
+
+// A descriptor of its own that never blocks, on the same pipe; -1 for none.
+int nonBlockingTwin(bool wanted, const Pipe& pipe)
+{
+    if (!wanted)
+        return -1;
+    const std::string path = "/proc/self/fd/" + std::to_string(pipe.writer());
+    return open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+}
 
 TEST(OutputBacklog, AStalledReaderLosesOnlyWhatOverflowsAndEveryLineIsCounted)
 {
     struct Case {
         const char* what;
         bool readerResumes;
+        bool atOnce;
     };
-    for (const Case& c : {Case{"the reader never comes back", false},
-                          Case{"the reader comes back before the end", true}}) {
+    for (const Case& c :
+         {Case{"the reader never comes back", false, false},
+          Case{"the reader comes back before the end", true, false},
+          Case{"the reader never comes back, lines sent at once", false, true},
+          Case{"the reader comes back before the end, lines sent at once", true, true}}) {
         SCOPED_TRACE(c.what);
         Pipe output, notes;
-        OutputBacklog backlog(output.writer(), notes.writer(), limit, "test");
-        for (int i = 0; i < linesWritten; ++i)
+        const int twin = nonBlockingTwin(c.atOnce, output);
+        OutputBacklog backlog({output.writer(), notes.writer(), twin}, limit, names);
+        for (int i = 0; i < linesWritten; ++i) {
             backlog.append(line(i).data(), line(i).size());
+            // With nothing before it, the first line is in the pipe before append returns.
+            if (c.atOnce && i == 0) {
+                EXPECT_EQ(output.peek(), line(0));
+            }
+        }
         std::string taken;
         // A line after the reader has come back and the backlog has room again.
         const std::string late = line(linesWritten);
@@ -134,6 +114,86 @@ TEST(OutputBacklog, AStalledReaderLosesOnlyWhatOverflowsAndEveryLineIsCounted)
         const int kept = wholeLinesInOrder(taken) - (c.readerResumes ? 1 : 0);
         EXPECT_GT(kept, 0);
         EXPECT_EQ(kept + droppedLines(notes.read()), linesWritten);
+        EXPECT_FALSE(backlog.failedToWrite());
+        if (twin >= 0)
+            close(twin);
+    }
+}
+
+// A file that takes only so many bytes, as a full file system does: the writes past them
+// fail with EFBIG.
+struct SmallFile {
+    FILE* file = std::tmpfile();
+    rlimit before{};
+    explicit SmallFile(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &before);
+        rlimit small = before;
+        small.rlim_cur = std::min(bytes, before.rlim_cur);
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~SmallFile()
+    {
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::fclose(file);
+    }
+    int writer() const { return fileno(file); }
+    std::string text() const
+    {
+        std::string text(1 << 16, '\0');
+        text.resize(static_cast<size_t>(
+            std::max(pread(writer(), text.data(), text.size(), 0), ssize_t{0})));
+        return text;
+    }
+};
+
+TEST(OutputBacklog, AWriteErrorIsSaidOnceAndEveryLineNotWrittenIsCounted)
+{
+    struct Case {
+        const char* what;
+        bool toFullDevice;
+        // The first line's start fails before its end is taken.
+        bool errorInALine;
+        const char* error;
+    };
+    for (const Case& c :
+         {Case{"a device that is always full", true, false, "No space left on device"},
+          Case{"a device that is always full, the error within a line", true, true,
+               "No space left on device"},
+          Case{"a file that fills after 1000 bytes", false, false, "File too large"}}) {
+        SCOPED_TRACE(c.what);
+        SmallFile file(c.toFullDevice ? RLIM_INFINITY : 1000);
+        const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+        Pipe notes(usualPipe);
+        // Room for every line, so that none is dropped for want of it.
+        OutputBacklog backlog({c.toFullDevice ? full : file.writer(), notes.writer()},
+                              size_t{1} << 20, names);
+        std::string said;
+        const size_t firstPart = c.errorInALine ? 5 : 0;
+        if (c.errorInALine) {
+            backlog.append(line(0).data(), firstPart);
+            said = notes.read();
+        }
+        backlog.append(line(0).data() + firstPart, line(0).size() - firstPart);
+        for (int i = 1; i < linesWritten; ++i)
+            backlog.append(line(i).data(), line(i).size());
+        backlog.finish(5000ms);
+        EXPECT_TRUE(backlog.failedToWrite());
+        // What the file kept: whole lines, then at most the start of the next.
+        std::string kept = c.toFullDevice ? std::string() : file.text();
+        const std::string cut = kept.substr(kept.rfind('\n') + 1);
+        kept.resize(kept.size() - cut.size());
+        const int keptLines = wholeLinesInOrder(kept);
+        EXPECT_TRUE(line(keptLines).starts_with(cut)) << cut;
+        EXPECT_EQ(kept.size() + cut.size(), c.toFullDevice ? size_t{0} : size_t{1000});
+        said += notes.read();
+        const std::string error =
+            std::string("test: cannot write standard output: ") + c.error + "\n";
+        EXPECT_EQ(said.substr(0, error.size()), error);
+        EXPECT_EQ(said.substr(error.size()),
+                  "test: " + std::to_string(linesWritten - keptLines) +
+                      " lines of standard output dropped: it could not be written\n");
+        close(full);
     }
 }
 
@@ -141,7 +201,7 @@ TEST(OutputBacklog, AReaderThatHasGoneLosesTheLinesWithoutANote)
 {
     Pipe output, notes;
     output.closeReader();
-    OutputBacklog backlog(output.writer(), notes.writer(), limit, "test");
+    OutputBacklog backlog({output.writer(), notes.writer()}, limit, names);
     for (int i = 0; i < linesWritten; ++i)
         backlog.append(line(i).data(), line(i).size());
     backlog.finish(1000ms);

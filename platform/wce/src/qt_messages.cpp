@@ -1,5 +1,7 @@
 #include "qt_messages.h"
 
+#include "standard_output.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 #include <cstdio>
@@ -64,6 +66,9 @@ void print(QtMsgType type, const QByteArray& category, const QString& text)
         state().qtHandler(type, context, text);
     else
         std::fprintf(stderr, "%s\n", qPrintable(text));
+    // Qt aborts after a fatal line, with no exit handler to write it.
+    if (type == QtFatalMsg)
+        finishStandardOutput();
 }
 
 void noteAttempt(const QString& text)
@@ -115,8 +120,8 @@ std::vector<Attempt> attemptsToName()
         failures << whatFailed(attempt);
     std::fprintf(stderr, "%s: %s; set DISPLAY, or QT_QPA_PLATFORM for another screen\n",
                  qPrintable(state().programName), qPrintable(failures.join(u", and ")));
-    std::fflush(stderr);
-    // Qt is half started: nothing of it may run at exit.
+    // Qt is half started: nothing of it may run at exit, but the line must be written.
+    finishStandardOutput();
     std::_Exit(1);
 }
 

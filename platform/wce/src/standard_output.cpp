@@ -5,6 +5,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace wce
@@ -14,13 +17,16 @@ namespace
 {
 
 // About 280 clicks of "Read AI All" beyond what the pipe or terminal holds itself.
-constexpr size_t backlogLimit = size_t{256} * 1024;
-// A reader that is only slow gets this long at exit to take the rest.
+constexpr size_t outputLimit = size_t{256} * 1024;
+// Some six hundred of the library's lines for failed reads.
+constexpr size_t errorLimit = size_t{64} * 1024;
+// A reader that is only slow gets this long at exit to take the rest of both streams.
 constexpr std::chrono::milliseconds exitWait{2000};
 
-// Made once and never destroyed: stdio may still flush into it from the exit handlers of
+// Made once and never destroyed: stdio may still flush into them from the exit handlers of
 // others, after ours has run.
-OutputBacklog* backlog = nullptr;
+OutputBacklog* output = nullptr;
+OutputBacklog* errors = nullptr;
 
 ssize_t takeWritten(void* cookie, const char* data, size_t size)
 {
@@ -33,30 +39,57 @@ void finishAtExit()
     finishStandardOutput();
 }
 
+// A descriptor of our own that never blocks, on the pipe or terminal the stream writes to;
+// -1 for anything else. The stream's own stays blocking, as the shell that shares it
+// expects; a regular file is never reopened, which would write over it from its start.
+int nonBlockingTwin(int descriptor)
+{
+    struct stat status {
+    };
+    if (fstat(descriptor, &status) != 0 || !(S_ISFIFO(status.st_mode) || isatty(descriptor)))
+        return -1;
+    const std::string path = "/proc/self/fd/" + std::to_string(descriptor);
+    return open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
+
+OutputBacklog* queue(FILE*& stream, int descriptor, size_t limit, const char* name, int buffering)
+{
+    std::fflush(stream);
+    auto* backlog = new OutputBacklog({descriptor, STDERR_FILENO, nonBlockingTwin(descriptor)},
+                                      limit, {program_invocation_short_name, name});
+    FILE* queued = fopencookie(backlog, "w", {nullptr, takeWritten, nullptr, nullptr});
+    if (!queued)
+        return backlog;
+    std::setvbuf(queued, nullptr, buffering, buffering == _IONBF ? 0 : BUFSIZ);
+    stream = queued;
+    return backlog;
+}
+
 } // namespace
 
 void queueStandardOutput()
 {
-    if (backlog)
+    if (output)
         return;
-    std::fflush(stdout);
-    backlog = new OutputBacklog(STDOUT_FILENO, STDERR_FILENO, backlogLimit,
-                                program_invocation_short_name);
-    FILE* queued = fopencookie(backlog, "w", {nullptr, takeWritten, nullptr, nullptr});
-    if (!queued)
-        return;
-    // Buffered as the C library buffers descriptor 1 itself.
-    std::setvbuf(queued, nullptr, isatty(STDOUT_FILENO) ? _IOLBF : _IOFBF, BUFSIZ);
-    stdout = queued;
+    // Buffered as the C library buffers each descriptor itself.
+    output = queue(stdout, STDOUT_FILENO, outputLimit, "standard output",
+                   isatty(STDOUT_FILENO) ? _IOLBF : _IOFBF);
+    errors = queue(stderr, STDERR_FILENO, errorLimit, "standard error", _IONBF);
     std::atexit(finishAtExit);
 }
 
-void finishStandardOutput()
+bool finishStandardOutput()
 {
-    if (!backlog)
-        return;
+    if (!output)
+        return true;
     std::fflush(stdout);
-    backlog->finish(exitWait);
+    std::fflush(stderr);
+    const auto deadline = std::chrono::steady_clock::now() + exitWait;
+    output->finish(exitWait);
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    errors->finish(std::max(left, std::chrono::milliseconds{0}));
+    return !output->failedToWrite() && !errors->failedToWrite();
 }
 
 } // namespace wce

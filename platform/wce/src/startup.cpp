@@ -74,6 +74,19 @@ void WceShutdown()
         QDir().rmdir(runtimeFolderMadeByQt());
 }
 
+namespace
+{
+
+// A line of standard output or standard error that could not be written fails a run that
+// would otherwise have succeeded, as a failed write fails any command.
+int withOutputWritten(int exitCode)
+{
+    const bool written = wce::finishStandardOutput();
+    return written || exitCode != EXIT_SUCCESS ? exitCode : EXIT_FAILURE;
+}
+
+} // namespace
+
 void WceExit(int exitCode)
 {
     // Qt 6.4's Wayland client can wait for ever in its teardown, joining its event thread
@@ -83,14 +96,14 @@ void WceExit(int exitCode)
     // destructors but does run what was registered with at_quick_exit, such as the I/O
     // library's closing of its connections.
     if (QGuiApplication::platformName() == u"wayland") {
-        wce::finishStandardOutput();
+        const int status = withOutputWritten(exitCode);
         std::fflush(nullptr);
         if (!runtimeFolderMadeByQt().isEmpty())
             QDir().rmdir(runtimeFolderMadeByQt());
-        std::quick_exit(exitCode);
+        std::quick_exit(status);
     }
     WceShutdown();
-    std::exit(exitCode);
+    std::exit(withOutputWritten(exitCode));
 }
 
 QWidget* WceWidgetFromHandle(HWND handle)
