@@ -19,7 +19,10 @@ of a unit that has none does.
 Once serving, it prints "ready PORT" for tcp, or "ready PATH" for rtu with the path of the
 serial device that the client opens (one end of a socat pseudo-terminal pair). A line "stats"
 on standard input prints "REQUESTS UNIT ADDRESS COUNT": the requests received so far and the
-last one. It stops when standard input ends or on SIGTERM, and takes socat with it.
+last one. "set UNIT[.holding]=CONTENTS" serves new values from then on, and "silence SECONDS"
+leaves every request of the next SECONDS unanswered, as a gateway that stops answering for a
+while; each prints "ok" once in force. It stops when standard input ends or on SIGTERM, and
+takes socat with it.
 """
 
 import asyncio
@@ -32,6 +35,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 
 # pymodbus configures logging when it is imported; only errors of ours should show.
 logging.basicConfig()
@@ -113,15 +117,18 @@ def parse_unit(argument):
 
 
 class FaultyHandler:
-    """Answers as pymodbus does, except for the units given a fault."""
+    """Answers as pymodbus does, except for the units given a fault and while silenced."""
 
     faults = {}
     # Requests each unit has had, for a fault that comes and goes.
     seen = {}
+    silent_until = 0.0
 
     def execute(self, request, *addr):
         Stats.record(request)
         fault = self.faults.get(request.unit_id)
+        if time.monotonic() < FaultyHandler.silent_until:
+            return
         seen = self.seen[request.unit_id] = self.seen.get(request.unit_id, 0) + 1
         if fault == "every_other":
             fault = "exception" if seen % 2 == 0 else None
@@ -205,8 +212,22 @@ async def serve_rtu(context, socat_ends):
     return server, None
 
 
-async def commands():
-    """Answers "stats" until standard input ends or SIGTERM comes."""
+def command(line, context):
+    """Carries out one line of standard input and prints its answer."""
+    word, _, rest = line.partition(" ")
+    if word == "stats":
+        print(Stats.requests, *Stats.last, flush=True)
+    elif word == "set":
+        unit, table, _, address, registers = parse_unit(rest)
+        context[unit].setValues(4 if table == "ir" else 3, address, registers)
+        print("ok", flush=True)
+    elif word == "silence":
+        FaultyHandler.silent_until = time.monotonic() + float(rest)
+        print("ok", flush=True)
+
+
+async def commands(context):
+    """Answers the lines of standard input until it ends or SIGTERM comes."""
     loop = asyncio.get_running_loop()
     done = asyncio.Event()
     pending = bytearray()
@@ -219,8 +240,7 @@ async def commands():
         while b"\n" in pending:
             line, _, rest = bytes(pending).partition(b"\n")
             pending[:] = rest
-            if line.strip() == b"stats":
-                print(Stats.requests, *Stats.last, flush=True)
+            command(line.decode().strip(), context)
 
     loop.add_reader(sys.stdin.fileno(), readable)
     loop.add_signal_handler(signal.SIGTERM, done.set)
@@ -246,7 +266,7 @@ async def main():
         else:
             socat, ends = await start_socat(folder)
             server, task = await serve_rtu(context, ends)
-        await commands()
+        await commands(context)
         await (server.server_close() if task else server.shutdown())
     finally:
         if socat is not None:

@@ -76,6 +76,9 @@ TrendWindow::TrendWindow(const TrendSetup& setup)
     make_controls();
     m_layout = new QGridLayout(this);
     m_layout->setContentsMargins(4, 4, 4, 4);
+    // The arrangement follows the size: the least size of the wide one must not keep the
+    // window from becoming narrow, where the narrow arrangement takes over.
+    m_layout->setSizeConstraint(QLayout::SetNoConstraint);
     m_controls = new QGridLayout;
     setWindowTitle(QString("pacsdk trend: slot %1").arg(setup.slot));
     setAccessibleName(QString("Trend of slot %1").arg(setup.slot));
@@ -120,6 +123,8 @@ void TrendWindow::make_controls()
 void TrendWindow::lay_out_controls(int columns)
 {
     const std::array<QWidget*, 4> controls{m_pause, m_span_choice, m_save_csv, m_save_png};
+    for (QWidget* control : controls)
+        m_controls->removeWidget(control);
     for (std::size_t index = 0; index < controls.size(); ++index)
         m_controls->addWidget(controls[index], int(index) / columns, int(index) % columns);
 }
@@ -127,11 +132,20 @@ void TrendWindow::lay_out_controls(int columns)
 void TrendWindow::resizeEvent(QResizeEvent* event)
 {
     const QSize size = event->size();
-    const bool wide = size.width() >= wide_width && size.width() > size.height();
+    const Arrangement arrangement{size.width() >= wide_width && size.width() > size.height(),
+                                  size.width() < narrow_width ? 2 : 4};
+    if (arrangement != m_arrangement)
+        arrange(arrangement);
+    QWidget::resizeEvent(event);
+}
+
+void TrendWindow::arrange(const Arrangement& arrangement)
+{
+    m_arrangement = arrangement;
+    const bool wide = arrangement.wide;
     // Taking the items out and putting them back in their new places keeps every widget.
-    m_layout->removeWidget(m_chart);
-    m_layout->removeWidget(m_figures);
-    m_layout->removeWidget(m_status);
+    for (QWidget* widget : std::array<QWidget*, 3>{m_chart, m_figures, m_status})
+        m_layout->removeWidget(widget);
     m_layout->removeItem(m_controls);
     m_layout->addWidget(m_chart, 0, 0);
     m_layout->addWidget(m_figures, wide ? 0 : 1, wide ? 1 : 0);
@@ -141,8 +155,7 @@ void TrendWindow::resizeEvent(QResizeEvent* event)
     m_layout->setRowStretch(1, wide ? 0 : 1);
     m_layout->setColumnStretch(0, wide ? 3 : 1);
     m_layout->setColumnStretch(1, wide ? 2 : 0);
-    lay_out_controls(size.width() < narrow_width ? 2 : 4);
-    QWidget::resizeEvent(event);
+    lay_out_controls(arrangement.control_columns);
 }
 
 void TrendWindow::add_polls(const std::vector<TrendSample>& polls)

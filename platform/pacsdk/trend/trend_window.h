@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 namespace pacsdk::tool
 {
@@ -57,6 +58,13 @@ private:
     QPushButton* add_button(const QString& text, const QString& accessible,
                             const QKeySequence& keys, void (TrendWindow::*clicked)());
     void make_controls();
+    // Where the figures and the controls go, by the window's size.
+    struct Arrangement {
+        bool wide = false;
+        int control_columns = 0;
+        bool operator==(const Arrangement&) const = default;
+    };
+    void arrange(const Arrangement& arrangement);
     void lay_out_controls(int columns);
     void toggle_pause();
     void change_span(int index);
@@ -86,6 +94,7 @@ private:
     QPushButton* m_save_csv;
     QPushButton* m_save_png;
     QGridLayout* m_layout;
+    std::optional<Arrangement> m_arrangement;
     QGridLayout* m_controls;
     QTimer m_repaint;
 };
