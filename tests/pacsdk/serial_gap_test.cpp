@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -66,29 +67,72 @@ TEST(SerialGap, TheGapFollowsTheLinesBaudRateAndFraming)
     }
 }
 
-// An FTDI adapter's latency timer, in milliseconds, under the line's device number in sysfs;
-// a line without one, or with a timer that is not one, adds nothing.
-TEST(SerialGap, AnAdaptersLatencyTimerIsReadFromSysfs)
+std::filesystem::path private_folder(const char* name)
 {
     const char* folder = std::getenv("TMPDIR");
-    const std::filesystem::path sysfs = std::filesystem::path(folder != nullptr ? folder : "/tmp") /
-                                        ("pacsdk-sysfs-" + std::to_string(getpid()));
+    return std::filesystem::path(folder != nullptr ? folder : "/tmp") /
+           (std::string(name) + std::to_string(getpid()));
+}
+
+struct TimerRow {
+    const char* name;
+    // Puts the timer in place, or not.
+    void (*make)(const std::filesystem::path& timer);
+    // The latency in microseconds, or -1 when the timer cannot be read as one.
+    long latency_us;
+    // How the failure's text ends.
+    const char* why = "";
+};
+
+void write_text(const std::filesystem::path& timer, const std::string& text)
+{
+    std::ofstream(timer) << text;
+}
+
+// A value is one short line; whatever else stands in the timer's place is no timer, and none
+// of them holds the read up: a FIFO has no writer, a link to /dev/zero never ends.
+const TimerRow timer_rows[] = {
+    {"16 ms", [](const auto& t) { write_text(t, "16\n"); }, 16000},
+    {"1 ms", [](const auto& t) { write_text(t, "1\n"); }, 1000},
+    {"255 ms", [](const auto& t) { write_text(t, "255\n"); }, 255000},
+    {"0 ms", [](const auto& t) { write_text(t, "0\n"); }, 0},
+    {"no timer", [](const auto&) {}, 0},
+    {"256", [](const auto& t) { write_text(t, "256\n"); }, -1,
+     " holds no latency from 0 to 255 ms"},
+    {"a word", [](const auto& t) { write_text(t, "fast\n"); }, -1,
+     " holds no latency from 0 to 255 ms"},
+    {"empty", [](const auto& t) { write_text(t, ""); }, -1, " holds no latency from 0 to 255 ms"},
+    {"100,000 digits", [](const auto& t) { write_text(t, std::string(100000, '1')); }, -1,
+     " holds no latency from 0 to 255 ms"},
+    {"a directory", [](const auto& t) { std::filesystem::create_directory(t); }, -1,
+     " is not a regular file"},
+    {"a FIFO", [](const auto& t) { ASSERT_EQ(mkfifo(t.c_str(), 0600), 0); }, -1,
+     " is not a regular file"},
+    {"a link to /dev/zero", [](const auto& t) { std::filesystem::create_symlink("/dev/zero", t); },
+     -1, " is a symbolic link"},
+};
+
+// An FTDI adapter's latency timer, in milliseconds, under the line's device number in sysfs.
+TEST(SerialGap, AnAdaptersLatencyTimerIsReadFromSysfsWithoutBlocking)
+{
+    const std::filesystem::path sysfs = private_folder("pacsdk-sysfs-");
     const dev_t line = makedev(188, 0);
     const std::filesystem::path device = sysfs / "dev/char/188:0/device";
-    std::filesystem::create_directories(device);
-    struct Case {
-        const char* text;
-        microseconds latency;
-    };
-    const Case cases[] = {{"16\n", microseconds(16000)},   {"1\n", microseconds(1000)},
-                          {"255\n", microseconds(255000)}, {"0\n", microseconds(0)},
-                          {"256\n", microseconds(0)},      {"fast\n", microseconds(0)}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        std::ofstream(device / "latency_timer") << c.text;
-        EXPECT_EQ(pacsdk::adapter_latency(line, sysfs.string()).count(), c.latency.count());
+    const std::filesystem::path timer = device / "latency_timer";
+    for (const TimerRow& row : timer_rows) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove_all(sysfs);
+        std::filesystem::create_directories(device);
+        row.make(timer);
+        const pacsdk::Result<microseconds> latency = pacsdk::adapter_latency(line, sysfs.string());
+        if (row.latency_us >= 0) {
+            ASSERT_TRUE(latency) << latency.error().text;
+            EXPECT_EQ(latency->count(), row.latency_us);
+        } else {
+            ASSERT_FALSE(latency) << latency->count();
+            EXPECT_EQ(latency.error().text, timer.string() + row.why);
+        }
     }
-    EXPECT_EQ(pacsdk::adapter_latency(makedev(188, 1), sysfs.string()).count(), 0);
     std::filesystem::remove_all(sysfs);
 }
 

@@ -3,6 +3,8 @@
 // lower) for a full packet. Other adapters say nothing; their slots set frame_gap_us.
 #pragma once
 
+#include "common/failure.h"
+
 #include <chrono>
 #include <string>
 #include <sys/types.h>
@@ -10,10 +12,15 @@
 namespace pacsdk
 {
 
-// Zero for a line whose adapter gives no latency under `sysfs` (normally "/sys").
-std::chrono::microseconds adapter_latency(dev_t line, const std::string& sysfs);
+// The latency of the adapter of the line with this device number, under `sysfs` (normally
+// "/sys"): zero when the adapter has no latency timer, a failure when its timer is there but
+// cannot be read as one.
+Result<std::chrono::microseconds> adapter_latency(dev_t line, const std::string& sysfs);
 
-// The same for an open line's descriptor.
-std::chrono::microseconds adapter_latency(int line);
+// The same for an open line's descriptor; zero for a descriptor that is no character device.
+Result<std::chrono::microseconds> adapter_latency(int line);
+
+// The same for the device at this path; zero when there is no device there.
+Result<std::chrono::microseconds> adapter_latency(const std::string& device);
 
 } // namespace pacsdk

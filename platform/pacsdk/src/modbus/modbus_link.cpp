@@ -95,7 +95,8 @@ Result<> ModbusLink::connect(const Deadline& deadline)
         if (!line)
             return tl::unexpected(std::move(line.error()));
         m_context = *line;
-        m_frame_gap = frame_gap(m_settings, adapter_latency(descriptor()));
+        m_frame_gap = frame_gap(
+            m_settings, adapter_latency(descriptor()).value_or(std::chrono::microseconds(0)));
         return {};
     }
     const Result<int> connected = connect_tcp(m_settings.host, m_settings.port, deadline);
