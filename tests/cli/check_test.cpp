@@ -217,6 +217,16 @@ const std::vector<LikelyMistake> likely_mistakes = {
      "[slot.2]\ntransport = \"rtu\"\ndevice = \"/dev/null\"\nunit = 1\nformat = \"int16\"\n"
      "channels = 1\nrts_delay_us = 500\n",
      "FILE: warning: slot.2.rts_delay_us: has no effect without rts = \"up\" or \"down\"\n"},
+    {"a gap between frames as long as the timeout",
+     "[slot.4]\ntransport = \"rtu\"\ndevice = \"/dev/null\"\nunit = 1\nformat = \"int16\"\n"
+     "channels = 1\nframe_gap_us = 1000000\ntimeout_ms = 300\n",
+     "FILE: warning: slot.4.timeout_ms: 300 ms leave no time for an answer after the line's "
+     "gap of 1000000 us between frames: a read right after another fails at once\n"},
+    {"3.5 characters at 50 baud longer than the timeout",
+     "[slot.5]\ntransport = \"rtu\"\ndevice = \"/dev/null\"\nbaud = 50\nparity = \"even\"\n"
+     "unit = 1\nformat = \"int16\"\nchannels = 1\ntimeout_ms = 770\n",
+     "FILE: warning: slot.5.timeout_ms: 770 ms leave no time for an answer after the line's "
+     "gap of 770000 us between frames: a read right after another fails at once\n"},
     {"two slots reading the same registers",
      "[slot.0]\n" + tcp_link + "channels = 4\n[slot.3]\n" + tcp_link +
          "channels = 2\nfirst_register = 3\n",
@@ -245,6 +255,17 @@ TEST(Check, NeighbouringSlotsOnOneUnitAreNoMistake)
     const BackplaneFile file("[slot.0]\n" + tcp_link + "channels = 4\n[slot.1]\n" + tcp_link +
                              "channels = 2\nfirst_register = 4\n[slot.2]\n" + tcp_link +
                              "channels = 4\nregisters = \"holding\"\n");
+    const ToolRun run = run_tool({"check"});
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.out.find("warning"), std::string::npos) << run.out;
+}
+
+// A timeout a millisecond above the gap leaves time for an answer.
+TEST(Check, AGapShorterThanTheTimeoutIsNoMistake)
+{
+    const BackplaneFile file("[slot.5]\ntransport = \"rtu\"\ndevice = \"/dev/null\"\nbaud = 50\n"
+                             "parity = \"even\"\nunit = 1\nformat = \"int16\"\nchannels = 1\n"
+                             "timeout_ms = 771\n");
     const ToolRun run = run_tool({"check"});
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(run.out.find("warning"), std::string::npos) << run.out;

@@ -2,6 +2,7 @@
 #include "common/interrupted.h"
 #include "modbus/adapter_latency.h"
 #include "modbus/frame_gap.h"
+#include "modbus/line_turn.h"
 #include "modbus/serial_line.h"
 #include "modbus/tcp_answer.h"
 #include "net/tcp_connect.h"
@@ -120,9 +121,27 @@ Answered<std::vector<uint16_t>> ModbusLink::exchange(const ReadRequest& request,
 {
     if (m_settings.transport == Transport::tcp)
         return exchange_tcp(request, deadline);
-    // A serial line's frames are told apart by silence alone: an answer that comes again soon
-    // after the first is kept from the next request by waiting for the gap between frames
-    // since the last byte heard.
+    // Nothing is sent that could not be answered in time: the line would still be busy with
+    // it when the next read comes.
+    if (m_last_heard + m_frame_gap >= deadline.end())
+        return unanswered(Unanswered::Link::in_step, gap_leaves_no_time(deadline));
+    Result<LineTurn> turn = LineTurn::take(descriptor(), deadline);
+    if (!turn)
+        return unanswered(Unanswered::Link::in_step, std::move(turn.error()));
+    // Another program's exchange has just ended: the gap counts from now.
+    if (turn->waited())
+        m_last_heard = Deadline::Clock::now();
+    if (m_last_heard + m_frame_gap >= deadline.end())
+        return unanswered(Unanswered::Link::in_step, LineTurn::busy(deadline));
+    return exchange_rtu(request, deadline);
+}
+
+// A serial line's frames are told apart by silence alone: an answer that comes again soon
+// after the first is kept from the next request by waiting for the gap between frames since
+// the last byte heard.
+Answered<std::vector<uint16_t>> ModbusLink::exchange_rtu(const ReadRequest& request,
+                                                         const Deadline& deadline)
+{
     m_last_heard = drain_until_quiet(descriptor(), m_last_heard, m_frame_gap, deadline.end());
     discard_serial_input(descriptor());
     if (Result<> sent = send(request, deadline); !sent)
@@ -133,6 +152,14 @@ Answered<std::vector<uint16_t>> ModbusLink::exchange(const ReadRequest& request,
         return out_of_step(length.error());
     m_last_heard = Deadline::Clock::now();
     return checked(Answer{answer.data(), *length, 0, rtu_checksum, -1}, request);
+}
+
+Failure ModbusLink::gap_leaves_no_time(const Deadline& deadline) const
+{
+    return Failure{FailureKind::timeout,
+                   "the line's gap of " + std::to_string(m_frame_gap.count()) +
+                       " us between frames leaves no time for an answer within " +
+                       std::to_string(deadline.budget().count()) + " ms"};
 }
 
 // Whatever came before the request and was not taken with an earlier answer is read with this
@@ -249,13 +276,24 @@ Deadline::Clock::duration ModbusLink::wait_out_failure()
     const auto started = Deadline::Clock::now();
     if (started >= m_late_answer_until)
         return Deadline::Clock::duration::zero();
-    // A line closed since loses what comes meanwhile, as long as it stays closed.
+    // A line closed since loses what comes meanwhile, as long as it stays closed; one that
+    // another program has meanwhile is theirs to read.
     if (connected())
-        m_last_heard = drain_until(descriptor(), m_last_heard, m_late_answer_until);
+        drain_in_turn(m_late_answer_until);
     else
         std::this_thread::sleep_until(m_late_answer_until);
     m_late_answer_until = {};
     return Deadline::Clock::now() - started;
+}
+
+void ModbusLink::drain_in_turn(Deadline::Clock::time_point until)
+{
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Deadline::Clock::now());
+    const Result<LineTurn> turn = LineTurn::take(descriptor(), Deadline(left));
+    if (turn)
+        m_last_heard = drain_until(descriptor(), m_last_heard, until);
+    else
+        std::this_thread::sleep_until(until);
 }
 
 void ModbusLink::close()

@@ -50,6 +50,10 @@ private:
     Result<> send(const ReadRequest& request, const Deadline& deadline);
     Answered<std::vector<uint16_t>> exchange_tcp(const ReadRequest& request,
                                                  const Deadline& deadline);
+    Answered<std::vector<uint16_t>> exchange_rtu(const ReadRequest& request,
+                                                 const Deadline& deadline);
+    Failure gap_leaves_no_time(const Deadline& deadline) const;
+    void drain_in_turn(Deadline::Clock::time_point until);
     Result<int> receive_rtu(uint8_t* answer, const Deadline& deadline);
     Answered<std::vector<uint16_t>> checked(const Answer& answer, const ReadRequest& request);
 

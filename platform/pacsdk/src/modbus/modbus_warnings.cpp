@@ -1,6 +1,8 @@
 // The likely mistakes that a Modbus slot's keys allow: worth a line of `pacsdk check`, not a
 // refusal.
 #include "common/printable.h"
+#include "modbus/adapter_latency.h"
+#include "modbus/frame_gap.h"
 #include "modbus/modbus_address.h"
 #include "modbus/modbus_views.h"
 #include "transport/transport_row.h"
@@ -68,6 +70,36 @@ void check_rts_delay(const Backplane& backplane, const Module& module,
                            ": has no effect without rts = \"up\" or \"down\"");
 }
 
+// An adapter's latency is read as the library reads it when the line opens; one that cannot
+// be read counts for nothing in the gap.
+std::chrono::microseconds checked_latency(const LinkSettings& link, const Module& module,
+                                          std::vector<std::string>& warnings)
+{
+    const Result<std::chrono::microseconds> latency = adapter_latency(link.device);
+    if (latency)
+        return *latency;
+    warnings.push_back(key_of(module, "device") + ": the adapter's latency is unknown (" +
+                       printable(latency.error().text) +
+                       "): the gap between frames counts none of it; set frame_gap_us if the "
+                       "adapter holds bytes back");
+    return std::chrono::microseconds(0);
+}
+
+void check_frame_gap(const Backplane& backplane, const Module& module,
+                     std::vector<std::string>& warnings)
+{
+    const LinkSettings& link = backplane.shared.of<ModbusLinks>().links[modbus_of(module).link];
+    if (link.transport != Transport::rtu)
+        return;
+    const std::chrono::microseconds gap = frame_gap(link, checked_latency(link, module, warnings));
+    const std::chrono::milliseconds timeout(modbus_of(module).timeout_ms);
+    if (gap >= timeout)
+        warnings.push_back(key_of(module, "timeout_ms") + ": " + std::to_string(timeout.count()) +
+                           " ms leave no time for an answer after the line's gap of " +
+                           std::to_string(gap.count()) +
+                           " us between frames: a read right after another fails at once");
+}
+
 void check_overlaps(const Backplane& backplane, const Module& module,
                     std::vector<std::string>& warnings)
 {
@@ -88,6 +120,7 @@ void modbus_warnings(const Backplane& backplane, const Module& module,
 {
     check_register_notation(module, warnings);
     check_rts_delay(backplane, module, warnings);
+    check_frame_gap(backplane, module, warnings);
     check_overlaps(backplane, module, warnings);
 }
 

@@ -1,0 +1,39 @@
+// One exchange's hold on a serial line against other programs: an advisory lock on the line,
+// taken for the request and its answer and let go between reads, so that a program that keeps
+// the line open never locks another out, and two programs never put two requests on one wire.
+#pragma once
+
+#include "common/deadline.h"
+#include "common/failure.h"
+
+namespace pacsdk
+{
+
+class LineTurn
+{
+public:
+    // Waits for the line until the deadline; fails when another program held it all that time.
+    static Result<LineTurn> take(int line, const Deadline& deadline);
+
+    LineTurn(LineTurn&& other) noexcept;
+    LineTurn& operator=(LineTurn&&) = delete;
+    LineTurn(const LineTurn&) = delete;
+    LineTurn& operator=(const LineTurn&) = delete;
+    ~LineTurn();
+
+    // The failure of a read that found the line taken until its deadline.
+    static Failure busy(const Deadline& deadline);
+
+    // Whether another program had the line: it was in use until now.
+    bool waited() const { return m_waited; }
+
+private:
+    explicit LineTurn(int held) : m_held(held) {}
+
+    // A descriptor of its own on the line's open file, so that the lock goes with it even when
+    // the link closes the line meanwhile, and never with a descriptor reused since.
+    int m_held = -1;
+    bool m_waited = false;
+};
+
+} // namespace pacsdk
