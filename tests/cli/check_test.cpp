@@ -63,7 +63,7 @@ idle_s = 5
 
 [slot.3]
 transport = "rtu"
-device = "/dev/ttyUSB0"
+device = "/dev/null"
 baud = 19200
 parity = "even"
 stop_bits = 2
@@ -92,7 +92,7 @@ const std::string every_transport_slots =
     "slot 1: tcp [fe80::1]:1502 unit 1, holding registers from 100, int16, 4 channels, scale 0.5 "
     "offset -10, timeout 300 ms, idle 5 s\n"
     "slot 2: empty\n"
-    "slot 3: rtu /dev/ttyUSB0 unit 7, 19200 baud 8E2, rts up with 100 us, input registers from 0, "
+    "slot 3: rtu /dev/null unit 7, 19200 baud 8E2, rts up with 100 us, input registers from 0, "
     "uint32_dcba, 2 channels, scale 1 offset 0, timeout 500 ms, idle 30 s\n"
     "slot 4: empty\n"
     "slot 5: iio ip:10.0.0.7 ads1115, 2 channels voltage3 voltage1, scale 0.001 offset 0, "
@@ -202,35 +202,54 @@ struct LikelyMistake {
 
 const std::string tcp_link = "transport = \"tcp\"\nhost = \"h\"\nunit = 1\nformat = \"int16\"\n";
 
+const std::string rtu_module = "unit = 1\nformat = \"int16\"\nchannels = 1\n";
+
+// Each warning with the line of its key, in the file's order, and the file still accepted.
 const std::vector<LikelyMistake> likely_mistakes = {
     {"an input register in the 1-based notation",
      "[slot.0]\n" + tcp_link + "channels = 1\nfirst_register = 30001\n",
-     "FILE: warning: slot.0.first_register: 30001 looks like the 1-based register notation; "
+     "FILE:7: warning: slot.0.first_register: 30001 looks like the 1-based register notation; "
      "first_register is the protocol's 0-based address (register 30001 is first_register = 0, "
      "so this is 0)\n"},
-    {"a holding register in the 1-based notation",
-     "[slot.0]\n" + tcp_link + "channels = 1\nregisters = \"holding\"\nfirst_register = 40011\n",
-     "FILE: warning: slot.0.first_register: 40011 looks like the 1-based register notation; "
+    {"a holding register in the 1-based notation, in dotted keys",
+     "slot.1.transport = \"tcp\"\nslot.1.host = \"h\"\nslot.1.unit = 1\nslot.1.format = "
+     "\"int16\"\nslot.1.channels = 1\nslot.1.registers = \"holding\"\n"
+     "slot.1.first_register = 40011\n",
+     "FILE:7: warning: slot.1.first_register: 40011 looks like the 1-based register notation; "
      "first_register is the protocol's 0-based address (register 40001 is first_register = 0, "
      "so this is 10)\n"},
     {"rts_delay_us without rts",
-     "[slot.2]\ntransport = \"rtu\"\ndevice = \"/dev/null\"\nunit = 1\nformat = \"int16\"\n"
-     "channels = 1\nrts_delay_us = 500\n",
-     "FILE: warning: slot.2.rts_delay_us: has no effect without rts = \"up\" or \"down\"\n"},
+     "[slot.2]\ntransport = \"rtu\"\ndevice = \"/dev/null\"\n" + rtu_module +
+         "rts_delay_us = 500\n",
+     "FILE:7: warning: slot.2.rts_delay_us: has no effect without rts = \"up\" or \"down\"\n"},
     {"a gap between frames as long as the timeout",
      "[slot.4]\ntransport = \"rtu\"\ndevice = \"/dev/null\"\nunit = 1\nformat = \"int16\"\n"
      "channels = 1\nframe_gap_us = 1000000\ntimeout_ms = 300\n",
-     "FILE: warning: slot.4.timeout_ms: 300 ms leave no time for an answer after the line's "
+     "FILE:8: warning: slot.4.timeout_ms: 300 ms leave no time for an answer after the line's "
      "gap of 1000000 us between frames: a read right after another fails at once\n"},
     {"3.5 characters at 50 baud longer than the timeout",
      "[slot.5]\ntransport = \"rtu\"\ndevice = \"/dev/null\"\nbaud = 50\nparity = \"even\"\n"
      "unit = 1\nformat = \"int16\"\nchannels = 1\ntimeout_ms = 770\n",
-     "FILE: warning: slot.5.timeout_ms: 770 ms leave no time for an answer after the line's "
+     "FILE:9: warning: slot.5.timeout_ms: 770 ms leave no time for an answer after the line's "
      "gap of 770000 us between frames: a read right after another fails at once\n"},
     {"two slots reading the same registers",
      "[slot.0]\n" + tcp_link + "channels = 4\n[slot.3]\n" + tcp_link +
          "channels = 2\nfirst_register = 3\n",
-     "FILE: warning: slot.3: reads registers that slot 0 reads too, on tcp h:502 unit 1\n"},
+     "FILE:7: warning: slot.3: reads registers that slot 0 reads too, on tcp h:502 unit 1\n"},
+    {"a serial device that is not there",
+     "[slot.5]\ntransport = \"rtu\"\ndevice = \"/dev/ttyNoSuchAdapter\"\n" + rtu_module,
+     "FILE:3: warning: slot.5.device: /dev/ttyNoSuchAdapter cannot be reached: No such file or "
+     "directory; every read of the slot fails until it can\n"},
+    {"a serial device that is no character device",
+     "[slot.6]\ntransport = \"rtu\"\ndevice = \"/\"\n" + rtu_module,
+     "FILE:3: warning: slot.6.device: / is not a character device, so no serial line\n"},
+    {"warnings of two slots, in the file's order",
+     "[slot.4]\ntransport = \"rtu\"\ndevice = \"/dev/null\"\n" + rtu_module +
+         "rts_delay_us = 1\n[slot.1]\n" + tcp_link + "channels = 1\nfirst_register = 30002\n",
+     "FILE:7: warning: slot.4.rts_delay_us: has no effect without rts = \"up\" or \"down\"\n"
+     "FILE:14: warning: slot.1.first_register: 30002 looks like the 1-based register notation; "
+     "first_register is the protocol's 0-based address (register 30001 is first_register = 0, "
+     "so this is 1)\n"},
 };
 
 class Warned : public ::testing::TestWithParam<LikelyMistake>

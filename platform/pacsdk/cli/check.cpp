@@ -8,6 +8,7 @@
 #include "command.h"
 #include "common/printable.h"
 #include "exit_codes.h"
+#include "key_lines.h"
 #include "module_description.h"
 
 #include <algorithm>
@@ -64,6 +65,25 @@ void describe_slots(const Backplane& backplane)
     }
 }
 
+// "FILE:LINE: warning: KEY: WHAT", in the file's order as the faults are. Each warning starts
+// with the key it is about, as a fault's line does; a key the file does not write itself has no
+// line.
+std::vector<std::string> warning_lines(const std::string& file, std::string_view text,
+                                       const Backplane& backplane)
+{
+    const KeyLines lines(text);
+    std::vector<std::pair<uint32_t, std::string>> warnings;
+    for (const std::string& warning : backplane_warnings(backplane))
+        warnings.emplace_back(lines.line_of(warning.substr(0, warning.find(": "))), warning);
+    std::stable_sort(warnings.begin(), warnings.end(),
+                     [](const auto& one, const auto& other) { return one.first < other.first; });
+    std::vector<std::string> said;
+    for (const auto& [line, warning] : warnings)
+        said.push_back(printable(file) + (line != 0 ? ":" + std::to_string(line) : "") +
+                       ": warning: " + warning);
+    return said;
+}
+
 int check_file(const std::string& file)
 {
     std::string text;
@@ -84,8 +104,8 @@ int check_file(const std::string& file)
         return exit_failure;
     }
     describe_slots(review.backplane);
-    for (const std::string& warning : backplane_warnings(review.backplane))
-        say(printable(file) + ": warning: " + warning);
+    for (const std::string& line : warning_lines(file, text, review.backplane))
+        say(line);
     say("backplane configuration accepted");
     return exit_success;
 }

@@ -7,6 +7,10 @@
 #include "modbus/modbus_views.h"
 #include "transport/transport_row.h"
 
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
 namespace pacsdk
 {
 
@@ -113,6 +117,24 @@ void check_overlaps(const Backplane& backplane, const Module& module,
     }
 }
 
+// The library opens a serial line at its first read, so a device that is not there (an adapter
+// not plugged in, a name mistyped) passes the file's checks and fails every read.
+void check_serial_device(const Backplane& backplane, const Module& module,
+                         std::vector<std::string>& warnings)
+{
+    const LinkSettings& link = backplane.shared.of<ModbusLinks>().links[modbus_of(module).link];
+    if (link.transport != Transport::rtu)
+        return;
+    struct stat status {
+    };
+    const std::string device = key_of(module, "device") + ": " + printable(link.device);
+    if (stat(link.device.c_str(), &status) != 0)
+        warnings.push_back(device + " cannot be reached: " + std::strerror(errno) +
+                           "; every read of the slot fails until it can");
+    else if (!S_ISCHR(status.st_mode))
+        warnings.push_back(device + " is not a character device, so no serial line");
+}
+
 } // namespace
 
 void modbus_warnings(const Backplane& backplane, const Module& module,
@@ -121,6 +143,7 @@ void modbus_warnings(const Backplane& backplane, const Module& module,
     check_register_notation(module, warnings);
     check_rts_delay(backplane, module, warnings);
     check_frame_gap(backplane, module, warnings);
+    check_serial_device(backplane, module, warnings);
     check_overlaps(backplane, module, warnings);
 }
 
