@@ -1,5 +1,5 @@
 #include "channel_labels.h"
-#include "transport/transports.h"
+#include "transport/transport_row.h"
 
 #include <climits>
 #include <unistd.h>
@@ -50,7 +50,7 @@ std::string channel_unit(const Backplane& backplane, int slot, int channel)
 
 bool is_simulated(const Module& module)
 {
-    return module.transport == &simulator_transport;
+    return module.transport->simulated;
 }
 
 } // namespace pacsdk::tool

@@ -1,8 +1,8 @@
 #include "scan_table.h"
-#include "implausible_floats.h"
 
 #include "common/number_text.h"
 #include "common/printable.h"
+#include "modbus/modbus_views.h"
 
 #include <array>
 

@@ -155,6 +155,7 @@ const TransportRow tcp_transport = {
     .describe = modbus_description,
     .source_view = &register_view,
     .warn = modbus_warnings,
+    .doubt = float_doubt,
 };
 
 const TransportRow rtu_transport = {
@@ -172,6 +173,7 @@ const TransportRow rtu_transport = {
     .describe = modbus_description,
     .source_view = &register_view,
     .warn = modbus_warnings,
+    .doubt = float_doubt,
 };
 
 } // namespace pacsdk

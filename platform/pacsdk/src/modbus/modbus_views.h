@@ -27,4 +27,11 @@ std::string modbus_description(const Backplane& backplane, const Module& module)
 void modbus_warnings(const Backplane& backplane, const Module& module,
                      std::vector<std::string>& warnings);
 
+// A NaN, an infinity, or a magnitude beyond what any analog input has: nonzero below 1e-9
+// (subnormals among them) or above 1e15.
+bool is_implausible_float(float value);
+
+// Why a float32 value looks like a wrong word order or register; empty for any other value.
+std::string float_doubt(const Module& module, int channel, float value);
+
 } // namespace pacsdk

@@ -38,6 +38,7 @@ const TransportRow simulator_transport = {
     .where = [](const Backplane&, const Module&) { return std::string("simulator"); },
     .read = read_simulated,
     .describe = simulated_description,
+    .simulated = true,
 };
 
 Backplane simulated_backplane()

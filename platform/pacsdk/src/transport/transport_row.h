@@ -67,6 +67,11 @@ struct TransportRow {
     // refusal, added to warnings; null when its keys allow none.
     void (*warn)(const Backplane& backplane, const Module& module,
                  std::vector<std::string>& warnings) = nullptr;
+    // Why a value it read looks wrong though it passed every check, with what to look at;
+    // empty when it does not, and null when no value of it is doubted.
+    std::string (*doubt)(const Module& module, int channel, float value) = nullptr;
+    // Whether its values come from no module at all.
+    bool simulated = false;
 };
 
 } // namespace pacsdk
