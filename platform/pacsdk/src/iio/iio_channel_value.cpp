@@ -1,4 +1,5 @@
 #include "iio/iio_channel_value.h"
+#include "common/attribute_number.h"
 #include "iio/sysfs_attribute.h"
 
 #include <algorithm>
@@ -57,25 +58,6 @@ int keep_attribute(iio_channel*, const char* name, const char* value, std::size_
     return 0;
 }
 
-std::string_view trimmed(std::string_view text)
-{
-    const auto first = text.find_first_not_of(" \t\n");
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t\n") - first + 1);
-}
-
-// Shown in a failure line, so only a short, printable part of what the device gave.
-std::string shown(std::string_view text)
-{
-    std::string shown(text.substr(0, 40));
-    for (char& c : shown) {
-        if (c < ' ' || c > '~')
-            c = '?';
-    }
-    return "\"" + shown + (text.size() > 40 ? "...\"" : "\"");
-}
-
 // libiio tells an answer that iiod did not give within the context's timeout, which is what was
 // left of the read's, as a broken pipe: a request that fails once the deadline has passed
 // timed out.
@@ -89,18 +71,6 @@ tl::unexpected<Failure> request_failed(const Attributes& got, const std::string&
 tl::unexpected<Failure> holding_nul(const char* name)
 {
     return failed(FailureKind::bad_answer, std::string("attribute ") + name + " holds a NUL byte");
-}
-
-// The kernel writes decimal numbers; from_chars would also take "nan" and "inf" for some.
-std::optional<double> number_in(std::string_view text)
-{
-    const std::string_view digits = trimmed(text);
-    double number = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() ||
-        !std::isfinite(number))
-        return std::nullopt;
-    return number;
 }
 
 // The read of all attributes leaves out one that could not be read without saying why; asking
@@ -130,7 +100,7 @@ Result<double> attribute_value(iio_channel* channel, const char* name,
     if (const std::optional<double> number = number_in(*text))
         return *number;
     return failed(FailureKind::bad_answer,
-                  std::string("attribute ") + name + " is not a number: " + shown(*text));
+                  std::string("attribute ") + name + " is not a number: " + shown_text(*text));
 }
 
 bool has(iio_channel* channel, const char* name)

@@ -9,12 +9,13 @@ namespace pacsdk
 namespace
 {
 
-const std::array<const TransportRow*, 4> rows = {
+// One row a line; the array's size follows.
+const auto rows = std::to_array<const TransportRow*>({
     &simulator_transport,
     &tcp_transport,
     &rtu_transport,
     &iio_transport,
-};
+});
 
 } // namespace
 
