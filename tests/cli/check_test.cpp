@@ -6,9 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace
 {
@@ -16,9 +14,7 @@ namespace
 // The line that names the controller of a file that names none.
 std::string host_controller_line()
 {
-    char name[HOST_NAME_MAX + 1] = {};
-    gethostname(name, sizeof name - 1);
-    return "controller: " + std::string(name) + " (the host's name, since the file names none)\n";
+    return "controller: " + host_name() + " (the host's name, since the file names none)\n";
 }
 
 TEST(Check, WithoutAFileTellsTheSimulatedBackplane)

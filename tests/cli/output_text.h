@@ -2,7 +2,9 @@
 // a temporary file's path, named by a word.
 #pragma once
 
+#include <climits>
 #include <string>
+#include <unistd.h>
 
 inline std::string with_word(std::string text, const std::string& part, const std::string& word)
 {
@@ -10,4 +12,12 @@ inline std::string with_word(std::string text, const std::string& part, const st
          at = text.find(part, at + word.size()))
         text.replace(at, part.size(), word);
     return text;
+}
+
+// The controller that the rows name when the file names none.
+inline std::string host_name()
+{
+    char name[HOST_NAME_MAX + 1] = {};
+    gethostname(name, sizeof name - 1);
+    return name;
 }

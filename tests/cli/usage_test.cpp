@@ -67,6 +67,37 @@ const std::vector<BadUsage> bad_usages = {
      std::string(simulator_line) + "pacsdk: slot 0 (simulator): channel 8 is not on the module, "
                                    "which has 8 channels\n"},
     {{"watch", "5"}, std::string(simulator_line) + "pacsdk: slot 5: no module in this slot\n"},
+    {{"watch", "0", "1:2"},
+     "pacsdk: CHANNEL: 1:2 follows a plain SLOT, whose other words are its channels; write every "
+     "slot as SLOT:CHANNELS, such as 0:all 1:2; see pacsdk --help\n"},
+    {{"watch", "0:1", "2"},
+     "pacsdk: SLOT: 2 among several slots is written SLOT:CHANNELS, such as 2:all or 2:0,1; see "
+     "pacsdk --help\n"},
+    {{"watch", "0", "all"},
+     "pacsdk: CHANNEL: all follows a plain SLOT, whose other words are its channels; write every "
+     "slot as SLOT:CHANNELS, such as 0:all all; see pacsdk --help\n"},
+    {{"watch", "all", "1:2"},
+     "pacsdk: SLOT: all is every slot and takes no other word; see pacsdk --help\n"},
+    {{"watch", "0:"},
+     "pacsdk: CHANNEL: 0: names no channel; 0:all is every channel; see pacsdk "
+     "--help\n"},
+    {{"watch", "8:1"}, "pacsdk: SLOT: Value 8 not in range 0 to 7; see pacsdk --help\n"},
+    {{"watch", "0x1"}, "pacsdk: SLOT: 0x1 is not a whole number in decimal; see pacsdk --help\n"},
+    {{"watch", "0:1", "0:2"}, "pacsdk: SLOT: slot 0 is named twice; see pacsdk --help\n"},
+    {{"watch", "0", "1", "1"}, "pacsdk: CHANNEL: 1 is named twice; see pacsdk --help\n"},
+    {{"watch", "0:1,1-2"}, "pacsdk: CHANNEL: 1 is named twice; see pacsdk --help\n"},
+    {{"watch", "0:3-1"},
+     "pacsdk: CHANNEL: 3-1 is not a range A-B of channels 0 to 124 with A at "
+     "most B; see pacsdk --help\n"},
+    {{"watch", "0:125"},
+     std::string(simulator_line) + "pacsdk: slot 0 (simulator): channel 125 is not on the module, "
+                                   "which has 8 channels\n"},
+    {{"watch", "0:0-125"},
+     "pacsdk: CHANNEL: 0-125 is not a range A-B of channels 0 to 124 with A "
+     "at most B; see pacsdk --help\n"},
+    {{"watch", "0:1,,2"},
+     "pacsdk: CHANNEL:  is not a whole number in decimal; see pacsdk --help\n"},
+    {{"watch", "2:all"}, std::string(simulator_line) + "pacsdk: slot 2: no module in this slot\n"},
     {{"scan"}, "pacsdk: scan needs tcp or rtu; see pacsdk scan --help\n"},
     {{"scan", "udp", "h"},
      "pacsdk: The following arguments were not expected: h udp; see pacsdk --help\n"},
@@ -114,7 +145,7 @@ const std::vector<Help> helps = {
     {{"--help"}, "Usage: pacsdk [OPTIONS] [COMMAND]"},
     {{"check", "--help"}, "Usage: pacsdk check [OPTIONS] [FILE]"},
     {{"read", "--help"}, "Usage: pacsdk read [OPTIONS] SLOT [CHANNEL]"},
-    {{"watch", "--help"}, "Usage: pacsdk watch [OPTIONS] SLOT [CHANNEL...]"},
+    {{"watch", "--help"}, "Usage: pacsdk watch [OPTIONS] SLOT..."},
     {{"scan", "tcp", "--help"}, "Usage: pacsdk scan tcp [OPTIONS] ADDRESS"},
     {{"scan", "rtu", "--help"}, "Usage: pacsdk scan rtu [OPTIONS] DEVICE"},
 };

@@ -1,6 +1,7 @@
-// pacsdk watch: one row per poll with its UTC time, flushed as it comes, a failed poll as a row
-// with its reason, an overrun told as such, and a summary on standard error at the end, whether
-// the count or a signal ends it.
+// pacsdk watch: one row per poll with its UTC time and the controller, flushed as it comes, the
+// values of one or several slots labelled with their channels' names and units, a failed read
+// as its slot's reason in the row, an overrun told as such, and a summary on standard error at
+// the end, whether the count or a signal ends it.
 #include "backplane_file.h"
 #include "modbus_server.h"
 #include "output_text.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -54,8 +56,10 @@ TEST_F(WatchSimulated, CountRowsWithIncreasingTimesAndTheSummary)
     EXPECT_EQ(run.exit_code, 0);
     const std::vector<std::string> lines = lines_of(run.out);
     ASSERT_EQ(lines.size(), 6u) << run.out;
-    EXPECT_EQ(lines[0], "time,channel 0,channel 1,channel 2,channel 3,status");
-    expect_rows({lines.begin() + 1, lines.end()}, "(" + utc_time + "),395,396.25,397.5,398.75,");
+    EXPECT_EQ(lines[0], "time,controller,slot 4 channel 0,slot 4 channel 1,slot 4 channel 2,"
+                        "slot 4 channel 3,slot 4 status,overran");
+    expect_rows({lines.begin() + 1, lines.end()},
+                "(" + utc_time + ")," + host_name() + ",395,396.25,397.5,398.75,simulated,false");
     EXPECT_EQ(run.err, std::string(simulator_line) +
                            "pacsdk: 5 polls, 0 failed, 0 overran\n"
                            "pacsdk: channel 0: minimum 395, maximum 395, mean 395\n"
@@ -71,8 +75,58 @@ TEST_F(WatchSimulated, JsonLinesOfTheChannelsAsked)
     EXPECT_EQ(run.exit_code, 0);
     const std::vector<std::string> lines = lines_of(run.out);
     ASSERT_EQ(lines.size(), 3u) << run.out;
-    expect_rows(lines,
-                R"re(\{"time":"()re" + utc_time + R"re()","values":\{"7":3.75,"1":-3.75\}\})re");
+    expect_rows(lines, R"re(\{"time":"()re" + utc_time + R"re()","controller":")re" + host_name() +
+                           R"re(","slots":\[\{"slot":0,"simulated":true,"values":\[)re"
+                           R"re(\{"channel":7,"name":"7","unit":"","value":3.75\},)re"
+                           R"re(\{"channel":1,"name":"1","unit":"","value":-3.75\}\]\}\],)re"
+                           R"re("overran":false\})re");
+}
+
+struct Spelling {
+    std::vector<std::string> words;
+    // The CSV header's columns after time and controller.
+    std::string columns;
+};
+
+// The one spelling of slots and channels, read on the simulated backplane.
+const std::vector<Spelling> spellings = {
+    {{"0", "1", "2"}, "slot 0 channel 1,slot 0 channel 2,slot 0 status"},
+    {{"6:7"}, "slot 6 channel 7,slot 6 status"},
+    {{"4:all", "0:6,1"},
+     "slot 4 channel 0,slot 4 channel 1,slot 4 channel 2,slot 4 channel 3,slot 4 status,"
+     "slot 0 channel 6,slot 0 channel 1,slot 0 status"},
+    {{"3:0-1,31", "1:15"},
+     "slot 3 channel 0,slot 3 channel 1,slot 3 channel 31,slot 3 status,slot 1 channel 15,"
+     "slot 1 status"},
+};
+
+TEST_F(WatchSimulated, TakesSlotsAndChannelsInTheOneSpelling)
+{
+    for (const Spelling& spelling : spellings) {
+        std::vector<std::string> arguments = {"watch", "--count", "1"};
+        arguments.insert(arguments.end(), spelling.words.begin(), spelling.words.end());
+        const ToolRun run = run_tool(arguments);
+        EXPECT_EQ(run.exit_code, 0) << run.err;
+        const std::vector<std::string> lines = lines_of(run.out);
+        ASSERT_EQ(lines.size(), 2u) << run.out;
+        EXPECT_EQ(lines[0], "time,controller," + spelling.columns + ",overran");
+    }
+}
+
+TEST_F(WatchSimulated, AllIsEverySlotWithAModuleInOneRow)
+{
+    const ToolRun run = run_tool({"watch", "all", "--count", "2", "--interval", "10"});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    const std::vector<std::string> lines = lines_of(run.out);
+    ASSERT_EQ(lines.size(), 3u) << run.out;
+    for (const char* status :
+         {"slot 0 status", "slot 1 status", "slot 3 status", "slot 4 status", "slot 6 status"})
+        EXPECT_NE(lines[0].find(status), std::string::npos) << status;
+    EXPECT_EQ(lines[0].find("slot 2"), std::string::npos);
+    // 8 + 16 + 32 + 4 + 8 values and five statuses in each row, after its time and controller.
+    EXPECT_EQ(std::count(lines[1].begin(), lines[1].end(), ','), 2 + 68 + 5);
+    EXPECT_NE(run.err.find("pacsdk: slot 6 channel 7: minimum 603.75"), std::string::npos)
+        << run.err;
 }
 
 TEST_F(WatchSimulated, ANumberWithALeadingZeroIsDecimal)
@@ -81,8 +135,9 @@ TEST_F(WatchSimulated, ANumberWithALeadingZeroIsDecimal)
     EXPECT_EQ(run.exit_code, 0) << run.err;
     const std::vector<std::string> lines = lines_of(run.out);
     ASSERT_EQ(lines.size(), 3u) << run.out;
-    EXPECT_EQ(lines[0], "time,channel 10,status");
-    expect_rows({lines.begin() + 1, lines.end()}, "(" + utc_time + "),307.5,");
+    EXPECT_EQ(lines[0], "time,controller,slot 3 channel 10,slot 3 status,overran");
+    expect_rows({lines.begin() + 1, lines.end()},
+                "(" + utc_time + ")," + host_name() + ",307.5,simulated,false");
 }
 
 struct Stop {
@@ -108,7 +163,8 @@ TEST_P(WatchStopped, EndsCleanlyWithTheSummary)
     EXPECT_EQ(run.exit_code, 0);
     const std::vector<std::string> lines = lines_of(run.out);
     ASSERT_GE(lines.size(), 2u) << run.out;
-    expect_rows({lines.begin() + 1, lines.end()}, "(" + utc_time + "),595,");
+    expect_rows({lines.begin() + 1, lines.end()},
+                "(" + utc_time + ")," + host_name() + ",595,simulated,false");
     EXPECT_EQ(run.err, std::string(simulator_line) + "pacsdk: " + std::to_string(lines.size() - 1) +
                            " polls, 0 failed, 0 overran\n"
                            "pacsdk: channel 0: minimum 595, maximum 595, mean 595\n");
@@ -161,14 +217,15 @@ TEST_P(WatchModbus, AFailedPollIsARowWithItsReasonAndPollingGoesOn)
     EXPECT_EQ(good.exit_code, 0) << good.err;
     const std::vector<std::string> good_lines = lines_of(good.out);
     ASSERT_EQ(good_lines.size(), 3u) << good.out;
-    expect_rows({good_lines.begin() + 1, good_lines.end()}, "(" + utc_time + "),0.5,1.5,2.5,3.5,");
+    expect_rows({good_lines.begin() + 1, good_lines.end()},
+                "(" + utc_time + ")," + host_name() + ",0.5,1.5,2.5,3.5,,false");
     const ToolRun failing = run_tool({"watch", "1", "0", "--count", "3", "--interval", "50"});
     EXPECT_EQ(failing.exit_code, 1);
     const std::vector<std::string> lines = lines_of(failing.out);
     ASSERT_EQ(lines.size(), 4u) << failing.out;
-    expect_rows({lines.begin() + 1, lines.end()}, "(" + utc_time + ")" + ",,slot 1 \\(" +
-                                                      where(exception.unit) +
-                                                      "\\): exception 4: server device failure");
+    expect_rows({lines.begin() + 1, lines.end()},
+                "(" + utc_time + ")," + host_name() + ",,slot 1 \\(" + where(exception.unit) +
+                    "\\): exception 4: server device failure,false");
     EXPECT_NE(failing.err.find("pacsdk: 3 polls, 3 failed, 0 overran\n"
                                "pacsdk: channel 0: no value\n"),
               std::string::npos)
@@ -186,8 +243,9 @@ TEST_P(WatchModbus, APollThatFailedAmongGoodOnesIsExitCodeOne)
     ASSERT_EQ(lines.size(), 3u) << run.out;
     const std::string failed =
         "slot 0 (" + where(every_other.unit) + "): exception 4: server device failure";
-    EXPECT_NE(lines[1].ends_with(",0,"), lines[2].ends_with(",0,")) << run.out;
-    EXPECT_NE(lines[1].ends_with(failed), lines[2].ends_with(failed)) << run.out;
+    EXPECT_NE(lines[1].ends_with(",0,,false"), lines[2].ends_with(",0,,false")) << run.out;
+    EXPECT_NE(lines[1].ends_with(failed + ",false"), lines[2].ends_with(failed + ",false"))
+        << run.out;
     EXPECT_NE(run.err.find("pacsdk: 2 polls, 1 failed, 0 overran\n"
                            "pacsdk: channel 0: minimum 0, maximum 0, mean 0\n"),
               std::string::npos)
@@ -204,8 +262,8 @@ TEST_P(WatchModbus, APollLongerThanItsIntervalIsAnOverrunAndTheNextIsNotQueued)
     const std::vector<std::string> lines = lines_of(run.out);
     ASSERT_EQ(lines.size(), 4u) << run.out;
     expect_rows({lines.begin() + 1, lines.end()},
-                "(" + utc_time + ")" + ",,slot 0 \\(" + where(stall.unit) +
-                    "\\): timeout after 120 ms waiting for the answer; overran its interval");
+                "(" + utc_time + ")," + host_name() + ",,slot 0 \\(" + where(stall.unit) +
+                    "\\): timeout after 120 ms waiting for the answer,true");
     EXPECT_NE(run.err.find("pacsdk: 3 polls, 3 failed, 3 overran\n"), std::string::npos) << run.err;
     // Three polls of 120 ms, each starting at the next 50 ms after the last: not at once.
     EXPECT_GE(took, std::chrono::milliseconds(3 * 120 + 2 * 30));
@@ -219,7 +277,7 @@ TEST_P(WatchModbus, ASecondStopEndsAtOnceWithTheSummarySoFar)
     const ToolRun run =
         run_tool_until_signal({"watch", "0", "0"}, std::chrono::milliseconds(300), SIGINT, 2);
     EXPECT_EQ(run.exit_code, 0);
-    EXPECT_EQ(run.out, "time,channel 0,status\n");
+    EXPECT_EQ(run.out, "time,controller,slot 0 channel 0,slot 0 status,overran\n");
     EXPECT_EQ(run.err, "pacsdk: 0 polls, 0 failed, 0 overran\npacsdk: channel 0: no value\n");
 }
 
@@ -237,6 +295,38 @@ TEST_P(WatchModbus, AFloatNoInputGivesIsSaidOnceForTheRun)
         "order (format = \"float32_abcd\") or first_register may be wrong: see pacsdk read 2 "
         "--raw\npacsdk: 3 polls, 0 failed, 0 overran\n"))
         << run.err;
+}
+
+// Several slots in one process: one row per poll with each slot's values or failure, each
+// channel labelled as the file names it, the file's controller in every row.
+TEST_P(WatchModbus, SeveralSlotsInOneRowWithTheFilesLabels)
+{
+    const BackplaneFile file("controller = \"press-3\"\n" +
+                             modbus_slot(0, link(), beside_faults,
+                                         "names = [\"inlet\", \"outlet\", \"tank\", \"return\"]\n"
+                                         "units = [\"bar\", \"bar\", \"m\", \"bar\"]\n") +
+                             modbus_slot(1, link(), exception));
+    const ToolRun run = run_tool({"watch", "0:2,0", "1:0", "--count", "2", "--interval", "50"});
+    EXPECT_EQ(run.exit_code, 1) << run.err;
+    const std::vector<std::string> lines = lines_of(run.out);
+    ASSERT_EQ(lines.size(), 3u) << run.out;
+    EXPECT_EQ(lines[0], "time,controller,slot 0 channel 2 tank (m),slot 0 channel 0 inlet (bar),"
+                        "slot 0 status,slot 1 channel 0,slot 1 status,overran");
+    expect_rows({lines.begin() + 1, lines.end()},
+                "(" + utc_time + "),press-3,2.5,0.5,,,slot 1 \\(" + where(exception.unit) +
+                    "\\): exception 4: server device failure,false");
+    EXPECT_NE(run.err.find("pacsdk: 2 polls, 2 failed, 0 overran\n"
+                           "pacsdk: slot 0 channel 2 tank: minimum 2.5, maximum 2.5, mean 2.5\n"
+                           "pacsdk: slot 0 channel 0 inlet: minimum 0.5, maximum 0.5, mean 0.5\n"
+                           "pacsdk: slot 1 channel 0: no value\n"),
+              std::string::npos)
+        << run.err;
+    const ToolRun json = run_tool({"watch", "0:3", "1:0", "--count", "1", "--format", "json"});
+    EXPECT_NE(json.out.find(R"("controller":"press-3","slots":[{"slot":0,"simulated":false,)"
+                            R"("values":[{"channel":3,"name":"return","unit":"bar","value":3.5}]},)"
+                            R"({"slot":1,"simulated":false,"failure":"slot 1 ()"),
+              std::string::npos)
+        << json.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, WatchModbus, ::testing::Values("tcp", "rtu"));

@@ -7,25 +7,26 @@
 namespace pacsdk::tool
 {
 
-PollSummary::PollSummary(std::vector<int> channels)
-    : m_channels(std::move(channels)), m_ranges(m_channels.size())
+PollSummary::Range& PollSummary::range_of(const std::string& channel)
 {
+    for (auto& [name, range] : m_ranges) {
+        if (name == channel)
+            return range;
+    }
+    return m_ranges.emplace_back(channel, Range{}).second;
 }
 
-void PollSummary::add_values(const std::vector<float>& values)
+void PollSummary::add_value(const std::string& channel, std::optional<float> value)
 {
-    ++m_polls;
-    for (std::size_t index = 0; index < values.size(); ++index) {
-        // A NaN has no place in a range; the rows show it.
-        if (std::isnan(values[index]))
-            continue;
-        Range& range = m_ranges[index];
-        const double value = values[index];
-        range.minimum = range.count == 0 ? value : std::min(range.minimum, value);
-        range.maximum = range.count == 0 ? value : std::max(range.maximum, value);
-        range.sum += value;
-        ++range.count;
-    }
+    Range& range = range_of(channel);
+    // A NaN has no place in a range; the rows show it.
+    if (!value || std::isnan(*value))
+        return;
+    const double number = *value;
+    range.minimum = range.count == 0 ? number : std::min(range.minimum, number);
+    range.maximum = range.count == 0 ? number : std::max(range.maximum, number);
+    range.sum += number;
+    ++range.count;
 }
 
 std::string PollSummary::text() const
@@ -33,9 +34,8 @@ std::string PollSummary::text() const
     std::string text = "pacsdk: " + std::to_string(m_polls) + " polls, " +
                        std::to_string(m_failures) + " failed, " + std::to_string(m_overruns) +
                        " overran\n";
-    for (std::size_t index = 0; index < m_channels.size(); ++index) {
-        const Range& range = m_ranges[index];
-        text += "pacsdk: channel " + std::to_string(m_channels[index]) + ": ";
+    for (const auto& [channel, range] : m_ranges) {
+        text += "pacsdk: " + channel + ": ";
         if (range.count == 0) {
             text += "no value\n";
             continue;

@@ -2,7 +2,9 @@
 // maximum and mean of each channel over the polls that read it.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pacsdk::tool
@@ -11,11 +13,14 @@ namespace pacsdk::tool
 class PollSummary
 {
 public:
-    explicit PollSummary(std::vector<int> channels);
-
-    void add_values(const std::vector<float>& values);
-    void add_failure() { ++m_polls, ++m_failures; }
+    // A poll, failed when the read of any of its slots failed.
+    void add_poll(bool failed) { ++m_polls, m_failures += failed ? 1 : 0; }
     void add_overrun() { ++m_overruns; }
+    // A channel the polls read, so that it has its line even before any poll.
+    void add_channel(const std::string& channel) { range_of(channel); }
+    // A channel's value in a poll, or none when its slot's read failed; the channels keep the
+    // order in which they first came.
+    void add_value(const std::string& channel, std::optional<float> value);
     bool any_failed() const { return m_failures > 0; }
 
     // "pacsdk: 5 polls, 0 failed, 0 overran" and a line for each channel.
@@ -27,8 +32,9 @@ private:
         int count = 0;
     };
 
-    std::vector<int> m_channels;
-    std::vector<Range> m_ranges;
+    Range& range_of(const std::string& channel);
+
+    std::vector<std::pair<std::string, Range>> m_ranges;
     int m_polls = 0;
     int m_failures = 0;
     int m_overruns = 0;

@@ -1,6 +1,7 @@
-// pacsdk watch SLOT [CHANNEL...]: polls the module on the library's kept connection and writes
-// one row per poll, flushed as it comes, until its count is reached or SIGINT or SIGTERM ends
-// it; a summary of the run goes to standard error.
+// pacsdk watch SLOTS: polls the modules of one or several slots on the library's kept links
+// and writes one row per poll, flushed as it comes, until its count is reached or SIGINT or
+// SIGTERM ends it; a summary of the run goes to standard error. The backplane file in force is
+// followed from poll to poll.
 #include "command.h"
 #include "decimal_number.h"
 #include "exit_codes.h"
@@ -9,16 +10,16 @@
 #include "poll_rows.h"
 #include "poll_schedule.h"
 #include "poll_summary.h"
-#include "slot_access.h"
 #include "slot_argument.h"
 #include "standard_output.h"
 #include "stop_signals.h"
-#include "utc_time.h"
+#include "watch_plan.h"
 
 #include "api/module_read.h"
 #include "common/read_failure.h"
 
 #include <cstdio>
+#include <future>
 #include <memory>
 
 namespace pacsdk::tool
@@ -28,82 +29,181 @@ namespace
 {
 
 struct WatchOptions {
-    int slot = 0;
-    std::vector<int> channels;
+    SlotSelection selection;
     int interval_ms = 1000;
     std::optional<long> count;
     OutputFormat format = OutputFormat::csv;
 };
 
-PollRow poll(const SlotAccess& access, const std::vector<int>& channels,
-             ImplausibleFloatWarning& warning)
+SlotReading read_slot(const WatchPlan& plan, std::size_t index)
 {
-    PollRow row{utc_text(std::chrono::system_clock::now()), {}, {}, false};
-    std::vector<float> values(static_cast<std::size_t>(access.module->channels));
-    if (!read_module(*access.backplane, *access.module, 0, access.module->channels,
-                     values.data())) {
-        row.failure = last_read_failure();
-        return row;
-    }
-    for (const int channel : channels) {
-        row.values.push_back(values[static_cast<std::size_t>(channel)]);
-        warning.look_at(*access.module, channel, row.values.back());
-    }
+    if (!is_readable(plan, index))
+        return {{}, plan.faults[index]};
+    const Module& module = *plan.modules[index];
+    std::vector<float> values(static_cast<std::size_t>(module.channels));
+    if (!read_module(*plan.backplane, module, 0, module.channels, values.data()))
+        return {{}, last_read_failure()};
+    SlotReading reading;
+    for (const WatchedChannel& channel : plan.slots[index].channels)
+        reading.values.push_back(values[static_cast<std::size_t>(channel.channel)]);
+    return reading;
+}
+
+// Each slot on a thread of its own, so that a slot that waits for its timeout holds up no other
+// link; slots on one link take turns on it.
+PollRow poll(const WatchPlan& plan)
+{
+    PollRow row{std::chrono::system_clock::now(), {}, false};
+    std::vector<std::future<SlotReading>> readings;
+    for (std::size_t index = 1; index < plan.slots.size(); ++index)
+        readings.push_back(std::async(std::launch::async, read_slot, std::cref(plan), index));
+    if (!plan.slots.empty())
+        row.slots.push_back(read_slot(plan, 0));
+    for (std::future<SlotReading>& reading : readings)
+        row.slots.push_back(reading.get());
     return row;
 }
 
-int exit_code_of(const PollSummary& summary)
+// "channel 0" for one slot, "slot 3 channel 0" among several; with the channel's name.
+std::string summary_label(const WatchPlan& plan, const WatchedSlot& slot,
+                          const WatchedChannel& channel)
 {
-    return summary.any_failed() ? exit_failure : exit_success;
+    std::string label = plan.slots.size() == 1 ? "" : "slot " + std::to_string(slot.slot) + " ";
+    label += "channel " + std::to_string(channel.channel);
+    return channel.name == std::to_string(channel.channel) ? label : label + " " + channel.name;
 }
 
-// The summary so far, ready for a second stop that does not wait for the poll under way.
-void add_to_summary(PollSummary& summary, const PollRow& row)
+void add_channels(PollSummary& summary, const WatchPlan& plan)
 {
-    if (row.values.empty())
-        summary.add_failure();
-    else
-        summary.add_values(row.values);
+    for (const WatchedSlot& slot : plan.slots) {
+        for (const WatchedChannel& channel : slot.channels)
+            summary.add_channel(summary_label(plan, slot, channel));
+    }
+}
+
+// The summary so far is held ready for a second stop, which does not wait for a poll under way.
+void add_to_summary(PollSummary& summary, const WatchPlan& plan, const PollRow& row)
+{
+    bool failed = false;
+    for (std::size_t index = 0; index < plan.slots.size(); ++index) {
+        const WatchedSlot& slot = plan.slots[index];
+        const SlotReading& reading = row.slots[index];
+        failed = failed || !reading.failure.empty();
+        for (std::size_t column = 0; column < slot.channels.size(); ++column)
+            summary.add_value(summary_label(plan, slot, slot.channels[column]),
+                              reading.values.empty() ? std::nullopt
+                                                     : std::optional(reading.values[column]));
+    }
+    summary.add_poll(failed);
     if (row.overran)
         summary.add_overrun();
-    hold_end_for_second_stop(summary.text(), exit_code_of(summary));
+    hold_end_for_second_stop(summary.text(), exit_success);
 }
 
-int run_polls(const SlotAccess& access, const WatchOptions& options,
-              const std::vector<int>& channels)
+void look_at_floats(ImplausibleFloatWarning& warning, const WatchPlan& plan, const PollRow& row)
 {
-    PollSummary summary(channels);
-    hold_end_for_second_stop(summary.text(), exit_code_of(summary));
-    ImplausibleFloatWarning warning;
-    PollSchedule schedule(std::chrono::milliseconds(options.interval_ms));
-    bool writing = write_flushed(poll_header(channels, options.format)) == Written::whole;
-    for (long polls = 0; writing && !stop_asked() && (!options.count || polls < *options.count);
-         ++polls) {
-        if (polls > 0 && !schedule.wait())
-            continue;
-        PollRow row = poll(access, channels, warning);
-        row.overran = schedule.next(PollSchedule::Clock::now());
-        add_to_summary(summary, row);
-        writing = write_flushed(poll_row_text(channels, row, options.format)) == Written::whole;
+    for (std::size_t index = 0; index < plan.slots.size(); ++index) {
+        const std::vector<float>& values = row.slots[index].values;
+        for (std::size_t column = 0; column < values.size(); ++column)
+            warning.look_at(*plan.modules[index], plan.slots[index].channels[column].channel,
+                            values[column]);
     }
-    std::fputs(summary.text().c_str(), stderr);
-    return exit_code_of(summary);
+}
+
+// The plan again once the library has read the file again, each slot it changes said once;
+// true when the columns changed, so that CSV starts a new header.
+bool follow_file(WatchPlan& plan, const WatchOptions& options)
+{
+    std::shared_ptr<const Backplane> backplane = backplane_for_reads();
+    if (backplane == plan.backplane)
+        return false;
+    WatchPlan next = plan_watch(options.selection, std::move(backplane));
+    for (const std::string& line : changed_slots(plan, next))
+        std::fprintf(stderr, "pacsdk: the backplane file changed; from this poll on, %s\n",
+                     line.c_str());
+    const bool new_columns = next.slots != plan.slots;
+    plan = std::move(next);
+    return new_columns;
+}
+
+// Sleeps until the next poll is due; false to end the polls.
+bool wait_for_poll(const PollSchedule& schedule)
+{
+    while (!schedule.wait()) {
+        if (stop_asked())
+            return false;
+    }
+    return true;
+}
+
+struct PollRun {
+    WatchPlan plan;
+    PollSummary summary;
+    ImplausibleFloatWarning warning;
+    bool header_due = false;
+};
+
+Written poll_once(PollRun& run, const WatchOptions& options, PollSchedule& schedule)
+{
+    if (follow_file(run.plan, options)) {
+        run.header_due = true;
+        add_channels(run.summary, run.plan);
+    }
+    PollRow row = poll(run.plan);
+    row.overran = schedule.next(PollSchedule::Clock::now());
+    look_at_floats(run.warning, run.plan, row);
+    add_to_summary(run.summary, run.plan, row);
+    const std::string header = run.header_due ? poll_header(run.plan, options.format) : "";
+    run.header_due = false;
+    return write_flushed(header + poll_row_text(run.plan, row, options.format));
+}
+
+// A requested stop ends well, whatever the polls met; a run of a count fails when a poll did.
+int run_polls(PollRun& run, const WatchOptions& options)
+{
+    add_channels(run.summary, run.plan);
+    hold_end_for_second_stop(run.summary.text(), exit_success);
+    PollSchedule schedule(std::chrono::milliseconds(options.interval_ms));
+    Written written = write_flushed(poll_header(run.plan, options.format));
+    bool going = written == Written::whole && !stop_asked();
+    for (long polls = 0; going && (!options.count || polls < *options.count); ++polls) {
+        if (polls > 0 && !wait_for_poll(schedule))
+            break;
+        written = poll_once(run, options, schedule);
+        going = written == Written::whole && !stop_asked();
+    }
+    std::fputs(run.summary.text().c_str(), stderr);
+    if (written == Written::failed)
+        return exit_failure;
+    return !stop_asked() && run.summary.any_failed() ? exit_failure : exit_success;
+}
+
+// The first plan's faults end the watch before any poll: they are the command line's.
+int start_fault(const WatchPlan& plan)
+{
+    if (!plan.backplane->refusal.empty())
+        return exit_failure;
+    if (plan.slots.empty()) {
+        std::fputs("pacsdk: no slot holds a module\n", stderr);
+        return exit_usage;
+    }
+    for (std::size_t index = 0; index < plan.faults.size(); ++index) {
+        if (!plan.faults[index].empty()) {
+            std::fprintf(stderr, "pacsdk: %s\n", plan.faults[index].c_str());
+            return exit_usage;
+        }
+    }
+    return exit_success;
 }
 
 int run_watch(const WatchOptions& options)
 {
-    const tl::expected<SlotAccess, int> access = access_slot(options.slot);
-    if (!access)
-        return access.error();
-    std::vector<int> channels = options.channels;
-    for (const int channel : channels) {
-        if (!is_on_module(*access, channel))
-            return exit_usage;
-    }
-    for (int channel = 0; options.channels.empty() && channel < access->module->channels; ++channel)
-        channels.push_back(channel);
+    WatchPlan plan = plan_watch(options.selection, backplane_for_reads());
+    if (const int fault = start_fault(plan); fault != exit_success)
+        return fault;
     catch_stop_signals();
-    return run_polls(*access, options, channels);
+    PollRun run{std::move(plan), {}, {}, false};
+    return run_polls(run, options);
 }
 
 } // namespace
@@ -112,11 +212,9 @@ Command add_watch(CLI::App& tool, const char* name)
 {
     auto options = std::make_shared<WatchOptions>();
     CLI::App* watch = tool.add_subcommand(
-        name, "Polls the module in a slot at a steady rate and writes one row per poll: its "
-              "UTC time, then the values");
-    add_slot_argument(*watch, options->slot);
-    watch->add_option("CHANNEL", options->channels, "The channels to show; every channel without")
-        ->transform(channel_number());
+        name, "Polls the modules in one or several slots at a steady rate and writes one row per "
+              "poll: its UTC time and the controller, then each slot's values");
+    add_slots_argument(*watch, options->selection);
     watch
         ->add_option("--interval", options->interval_ms,
                      "Milliseconds from the start of one poll to the next (1000 unless given)")
@@ -124,8 +222,8 @@ Command add_watch(CLI::App& tool, const char* name)
         ->option_text("MS");
     watch
         ->add_option("--count", options->count,
-                     "Polls to make; until SIGINT or SIGTERM without, "
-                     "a second of which ends at once")
+                     "Polls to make; until SIGINT or SIGTERM without, which end it with status 0 "
+                     "and a second of which ends it at once")
         ->transform(decimal_in(1, 1000000000))
         ->option_text("N");
     add_format_option(*watch, options->format,

@@ -12,7 +12,7 @@
 namespace pacsdk::tool
 {
 
-std::string polls_csv(const SampleRing& ring, const std::vector<int>& channels,
+std::string polls_csv(const SampleRing& ring, int slot, const std::vector<int>& channels,
                       WallClock::time_point from, WallClock::time_point to);
 
 // Empty on success, else why the file was not written.

@@ -42,8 +42,8 @@ bool TrendSession::write_report()
     QString fault;
     if (!m_options.csv_path.empty())
         fault = save_text(QString::fromStdString(m_options.csv_path),
-                          polls_csv(m_window.ring(), m_window.channels(), m_window.view_from(),
-                                    m_window.view_to()));
+                          polls_csv(m_window.ring(), m_options.slot, m_window.channels(),
+                                    m_window.view_from(), m_window.view_to()));
     if (fault.isEmpty() && !m_options.png_path.empty())
         fault = save_picture(QString::fromStdString(m_options.png_path), m_window.chart());
     if (!fault.isEmpty())

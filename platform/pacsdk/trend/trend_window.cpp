@@ -230,7 +230,8 @@ void TrendWindow::change_span(int index)
 void TrendWindow::save_csv()
 {
     save_as("Save the polls in view", "trend.csv", "CSV (*.csv)", [this](const QString& path) {
-        return save_text(path, polls_csv(m_ring, m_setup.channels, view_from(), view_to()));
+        return save_text(path,
+                         polls_csv(m_ring, m_setup.slot, m_setup.channels, view_from(), view_to()));
     });
 }
 
