@@ -2,16 +2,22 @@
 // line, each with a [slot.N] table that the backplane file accepts; a unit range or device
 // that cannot be scanned is bad usage.
 #include "backplane_file.h"
+#include "closing_gateway.h"
+#include "loopback.h"
 #include "modbus_server.h"
 #include "output_text.h"
+#include "peers/raw_rtu_device.h"
 #include "test_units.h"
 #include "tool_run.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 #include <regex>
 #include <set>
+#include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -174,6 +180,57 @@ TEST(ScanTcp, AGatewayWithNoUnitFoundIsExitCodeOne)
         run_tool({"scan", "tcp", "127.0.0.1:" + server.address(), "--units", "200-203"});
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_EQ(run.out, "# 0 of 4 units answer\n");
+}
+
+// A gateway that closes its connection after each answer, as some do, is connected afresh for
+// each unit, as a read does it.
+TEST(ScanTcp, AGatewayThatClosesAfterEachAnswerHasEveryUnitFound)
+{
+    for (const ClosingGateway::Close close :
+         {ClosingGateway::Close::fin, ClosingGateway::Close::reset}) {
+        const ClosingGateway gateway(close);
+        const ToolRun run = run_tool({"scan", "tcp", "127.0.0.1:" + std::to_string(gateway.port()),
+                                      "--units", "1-5", "--timeout", "300"});
+        EXPECT_EQ(run.exit_code, 0) << run.err;
+        EXPECT_EQ(units_in(run.out), (std::set<int>{1, 2, 3, 4, 5})) << run.out;
+    }
+}
+
+// Nothing reached at all is the library's line, not a live gateway with no units.
+TEST(ScanTcp, AGatewayThatCannotBeReachedIsTheLibrarysLine)
+{
+    const std::string port = std::to_string(free_loopback_port());
+    const ToolRun run = run_tool({"scan", "tcp", "127.0.0.1:" + port, "--units", "1-3"});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "pacsdk: tcp 127.0.0.1:" + port + ": cannot connect: Connection refused\n");
+}
+
+// A serial device that goes away mid-scan (an adapter pulled out): the units after it were
+// never asked, and the scan says so rather than count them absent.
+TEST(ScanRtu, ALineThatGoesAwayMidScanIsSaid)
+{
+    auto device = std::make_unique<RawRtuDevice>(Misbehaviour::none);
+    const std::string link =
+        (std::filesystem::temp_directory_path() / ("scan-line-" + std::to_string(getpid())))
+            .string();
+    ASSERT_EQ(symlink(device->path().c_str(), link.c_str()), 0);
+    ToolRun run;
+    std::thread scan([&] {
+        run = run_tool({"scan", "rtu", link, "--baud", "19200", "--timeout", "100"});
+    });
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (device->requests() < 3 && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    unlink(link.c_str());
+    device.reset();
+    scan.join();
+    EXPECT_EQ(run.exit_code, 1) << run.out;
+    EXPECT_TRUE(std::regex_match(
+        run.err,
+        std::regex("pacsdk: rtu " + link + ": the line went away at unit \\d+: [^\\n]+\\n")))
+        << run.err;
+    EXPECT_EQ(run.out.find(" units answer"), std::string::npos) << run.out;
 }
 
 // Tables numbered from the slot asked, those past slot 7 commented out, and the slot after them

@@ -38,25 +38,53 @@ void say(const std::string& line)
     std::fflush(stdout);
 }
 
+// A scan that ends before its last unit says why; the units found before it stand above.
+int stopped(const std::string& why)
+{
+    std::fprintf(stderr, "pacsdk: %s\n", printable(why).c_str());
+    return exit_failure;
+}
+
+// The unit's probe, unless the scan's time is up.
+UnitProbe next_probe(ModbusLink& link, int unit, const ScanOptions& options,
+                     const ScanBudget& budget)
+{
+    if (budget.spent())
+        return UnitProbe{false, true, {}, {}};
+    return probe_unit(link, unit, std::chrono::milliseconds(options.timeout_ms), budget);
+}
+
+// Nothing reached at all is the library's line; a link that went away mid-scan is said so, since
+// the units after it were never asked.
+std::string unreached(const LinkSettings& settings, int unit, bool reached_before,
+                      const std::string& why)
+{
+    if (!reached_before)
+        return link_where(settings) + ": " + why;
+    return link_where(settings) + ": the " +
+           (settings.transport == Transport::tcp ? "gateway" : "line") + " went away at unit " +
+           std::to_string(unit) + ": " + why;
+}
+
 int scan(const LinkSettings& settings, const UnitRange& units, const ScanOptions& options)
 {
-    const std::chrono::milliseconds timeout(options.timeout_ms);
     if (tcp_transport.library != nullptr) {
-        if (const Result<>& loaded = tcp_transport.library().loaded(); !loaded) {
-            std::fprintf(stderr, "pacsdk: %s\n", printable(loaded.error().text).c_str());
-            return exit_failure;
-        }
+        if (const Result<>& loaded = tcp_transport.library().loaded(); !loaded)
+            return stopped(loaded.error().text);
     }
     ModbusLink link(settings);
-    const Deadline whole(std::chrono::duration_cast<std::chrono::milliseconds>(longest_scan));
+    const ScanBudget budget(std::chrono::duration_cast<std::chrono::milliseconds>(longest_scan));
     int found = 0;
+    bool reached_before = false;
     for (int unit = units.first; unit <= units.last; ++unit) {
-        if (whole.passed()) {
-            std::fprintf(stderr, "pacsdk: the scan stopped after one minute, before unit %d\n",
-                         unit);
-            return exit_failure;
-        }
-        const UnitProbe probe = probe_unit(link, unit, timeout);
+        const UnitProbe probe = next_probe(link, unit, options, budget);
+        // A unit whose probe the minute cut short was not tried in full.
+        if (!probe.present && budget.spent())
+            return stopped("the scan stopped after one minute, before unit " +
+                           std::to_string(unit));
+        if (!probe.reached)
+            return stopped(unreached(settings, unit, reached_before, probe.holding.refusal));
+        reached_before = true;
         if (!probe.present)
             continue;
         const FoundUnitText text = found_unit_text(settings, unit, probe);

@@ -1,6 +1,8 @@
 #include "scan_target.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -31,13 +33,16 @@ Result<LinkSettings> tcp_target(const std::string& address)
         const std::size_t close = address.find(']');
         link.host = address.substr(1, close - 1);
         if (close != std::string::npos && close + 1 < address.size())
-            port = address[close + 1] == ':' ? address.substr(close + 2) : "-";
+            port = address[close + 1] == ':' && close + 2 < address.size()
+                       ? address.substr(close + 2)
+                       : "-";
         if (close == std::string::npos || link.host.empty())
             port = "-";
     } else if (const std::size_t colon = address.find(':');
                colon != std::string::npos && address.find(':', colon + 1) == std::string::npos) {
         link.host = address.substr(0, colon);
-        port = address.substr(colon + 1);
+        // A colon with no port after it is a port left out by mistake, not the default.
+        port = colon + 1 < address.size() ? address.substr(colon + 1) : "-";
     } else {
         link.host = address;
     }
@@ -52,9 +57,13 @@ Result<LinkSettings> tcp_target(const std::string& address)
 Result<LinkSettings> rtu_target(const std::string& device, int baud, char parity)
 {
     const int line = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    const bool serial = line >= 0 && isatty(line) != 0;
-    if (line >= 0)
-        close(line);
+    if (line < 0)
+        return failed(FailureKind::refused,
+                      device + (errno == ENOENT
+                                    ? ": does not exist"
+                                    : ": cannot open: " + std::string(std::strerror(errno))));
+    const bool serial = isatty(line) != 0;
+    close(line);
     if (!serial)
         return failed(FailureKind::refused, device + ": not a serial line");
     LinkSettings link;
@@ -79,6 +88,15 @@ Result<UnitRange> unit_range(const std::string& text, Transport transport)
                           " to " + std::to_string(highest) +
                           (transport == Transport::tcp ? " over TCP" : " on a serial line"));
     return UnitRange{*first, *last};
+}
+
+std::string link_where(const LinkSettings& link)
+{
+    if (link.transport == Transport::rtu)
+        return "rtu " + link.device;
+    // An IPv6 address is bracketed, so that its port stands apart.
+    const bool ipv6 = link.host.find(':') != std::string::npos;
+    return "tcp " + (ipv6 ? "[" + link.host + "]" : link.host) + ":" + std::to_string(link.port);
 }
 
 } // namespace pacsdk::tool

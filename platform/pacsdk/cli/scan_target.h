@@ -18,8 +18,11 @@ struct UnitRange {
 // "HOST", "HOST:PORT", "[IPV6]" or "[IPV6]:PORT"; refused when it is none of those.
 Result<LinkSettings> tcp_target(const std::string& address);
 
-// Refused when the device is not a serial line.
+// Refused when the device does not exist or is not a serial line.
 Result<LinkSettings> rtu_target(const std::string& device, int baud, char parity);
+
+// How the library's lines name the link: "tcp 10.0.0.5:502", "rtu /dev/ttyUSB0".
+std::string link_where(const LinkSettings& link);
 
 // "A-B" or "A", within 1 to 247 on a serial line and 0 to 255 over TCP.
 Result<UnitRange> unit_range(const std::string& text, Transport transport);

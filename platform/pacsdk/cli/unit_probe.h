@@ -3,6 +3,8 @@
 // with the same exchange, checks and waits as a read.
 #pragma once
 
+#include "scan_budget.h"
+
 #include "modbus/modbus_link.h"
 
 #include <chrono>
@@ -23,13 +25,18 @@ struct TableAnswer {
 
 struct UnitProbe {
     bool present = false;
+    // False when the link itself could not be made: the gateway or the line is not there, and
+    // the holding table's refusal says why.
+    bool reached = true;
     TableAnswer holding;
     // Asked only of a unit that is there.
     TableAnswer input;
 };
 
 // A unit is there when it answers, with registers or with an exception, except the two that a
-// gateway gives for a unit that is not behind it (0x0A, 0x0B).
-UnitProbe probe_unit(ModbusLink& link, int unit, std::chrono::milliseconds timeout);
+// gateway gives for a unit that is not behind it (0x0A, 0x0B). Each request gets the unit's
+// timeout, within what is left of the scan.
+UnitProbe probe_unit(ModbusLink& link, int unit, std::chrono::milliseconds timeout,
+                     const ScanBudget& budget);
 
 } // namespace pacsdk::tool
