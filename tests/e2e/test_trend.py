@@ -15,6 +15,11 @@ from trend_session import (CHANNEL_COLOURS, PACSDK_TOOL, ModbusServer, backplane
 
 # Three channels whose lines stand at known heights: 0, 100 and a quarter of the way up.
 KNOWN_VALUES = [0.0, 100.0, 25.0]
+CHANNEL_COLUMNS = [f"slot 1 channel {channel}" for channel in range(3)]
+
+
+def values_of(row):
+    return [row[column] for column in CHANNEL_COLUMNS]
 
 
 class TrendCase(ProgramTestCase):
@@ -76,10 +81,12 @@ class TrendReport(TrendCase):
                                              "--count", "40")
         self.assertEqual(code, 0, errors)
         header, rows = csv_rows(csv)
-        self.assertEqual(header, "time,channel 0,channel 1,channel 2,status")
+        self.assertEqual(header, ["time", "controller", *CHANNEL_COLUMNS, "slot 1 status",
+                                  "overran"])
         self.assertEqual(len(rows), 40)
         for row in rows:
-            self.assertEqual(row.split(",")[1:], ["0", "100", "25", ""], row)
+            self.assertEqual(values_of(row), ["0", "100", "25"], row)
+            self.assertEqual(row["slot 1 status"], "", row)
         self.assertGreaterEqual(modbus.requests(), 40)
         self.assert_lines_at_known_values(read_picture(png))
 
@@ -96,13 +103,13 @@ class TrendReport(TrendCase):
         errors = process.communicate(timeout=60)[1]
         self.assertEqual(process.returncode, 1, "a failed poll makes the report's exit 1")
         _, rows = csv_rows(os.path.join(self.workdir, "trend.csv"))
-        failed = [index for index, row in enumerate(rows) if row.split(",")[1] == ""]
+        failed = [index for index, row in enumerate(rows) if values_of(row) == ["", "", ""]]
         self.assertGreaterEqual(len(failed), 4, "2 s of silence at a 300 ms timeout")
-        self.assertIn("slot 1 (tcp 127.0.0.1:", rows[failed[0]])
+        self.assertIn("slot 1 (tcp 127.0.0.1:", rows[failed[0]]["slot 1 status"])
         self.assertIn("pacsdk: slot 1 (tcp 127.0.0.1:", errors)
         # Values before the silence and again after it.
         self.assertGreater(failed[0], 10)
-        self.assertEqual(rows[-1].split(",")[1:4], ["0", "100", "25"])
+        self.assertEqual(values_of(rows[-1]), ["0", "100", "25"])
         line = colour_rows(read_picture(os.path.join(self.workdir, "trend.png")),
                            CHANNEL_COLOURS[1])
         columns = max(line.values(), key=len)

@@ -2,6 +2,7 @@
 drawn offscreen or as a window on Xvfb, and what can be read from outside it: its CSV, the
 pixels of its PNG or of its window, its standard error, the server's count of requests."""
 
+import csv
 import os
 import re
 import subprocess
@@ -73,11 +74,10 @@ def trend_environment(config, display=None):
 
 
 def csv_rows(path):
-    """The rows after the header, each split at its first columns' commas: time, values...,
-    status (which may hold commas of its own, quoted)."""
-    with open(path, encoding="utf-8") as file:
-        lines = file.read().splitlines()
-    return lines[0], lines[1:]
+    """The header's names and the rows, each a dict by those names, as `watch` writes them."""
+    with open(path, encoding="utf-8", newline="") as file:
+        reader = csv.DictReader(file)
+        return reader.fieldnames, list(reader)
 
 
 def read_picture(path_or_bytes):
