@@ -89,6 +89,23 @@ TEST_P(ToolOnIio, AChannelThatFailsIsExitCodeOneWithTheLibrarysLine)
         << run.err;
 }
 
+// A slot's keys on the command line, the list of channel ids among them, read as the file's.
+TEST_P(ToolOnIio, ReadTakesASlotsKeysInPlaceOfTheFiles)
+{
+    const BackplaneFile none("");
+    const ToolRun run = run_tool({"read", "3", "--raw", "--timeout", "2000", "--key",
+                                  "transport=iio", "context=" + context(), "device=ads1115",
+                                  "channels=2", "channel_ids=voltage1,voltage2", "scale=2"});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out, "channel 0: -192 (raw -200, offset 8, scale 0.5; slot scale 2, offset 0)\n"
+                       "channel 1: 85 (input 42.5; slot scale 2, offset 0)\n");
+    EXPECT_EQ(run.err, "# slot 3 as the command line gives it, for the backplane file:\n"
+                       "[slot.3]\ntransport = \"iio\"\ncontext = \"" +
+                           context() +
+                           "\"\ndevice = \"ads1115\"\nchannels = 2\n"
+                           "channel_ids = [\"voltage1\", \"voltage2\"]\nscale = 2\n");
+}
+
 // Every input channel in the order of its number, each with what its value is made of; a
 // device's table holds those that give a value, and the check takes the listing, tables and
 // all, as a backplane file.

@@ -178,6 +178,101 @@ TEST_P(ReadModbus, AFailedReadIsExitCodeOneWithTheLibrarysLine)
               "pacsdk: slot 4 (" + where + " unit 23): exception 4: server device failure\n");
 }
 
+// The link of the test server as --key words.
+std::vector<std::string> link_keys(const std::string& transport, const std::string& address)
+{
+    if (transport == "tcp")
+        return {"transport=tcp", "host=127.0.0.1", "port=" + address};
+    return {"transport=rtu", "device=" + address, "baud=19200"};
+}
+
+std::vector<std::string> joined(std::vector<std::string> words,
+                                const std::vector<std::string>& more)
+{
+    words.insert(words.end(), more.begin(), more.end());
+    return words;
+}
+
+// The slot's keys on the command line read as the same keys in the file do, defaults and all,
+// and the table it writes for the file reads the same way.
+TEST_P(ReadModbus, TakesASlotsKeysInPlaceOfTheFilesWithTheTableThatReadsTheSame)
+{
+    const BackplaneFile none("");
+    link();
+    const std::vector<std::string> link_words =
+        link_keys(GetParam(), servers[GetParam()]->address());
+    const struct {
+        std::vector<std::string> keys;
+        std::string out;
+    } rows[] = {
+        {{"unit=1", "format=float32_abcd", "channels=2"}, "channel 0: 1.5\nchannel 1: -2.25\n"},
+        {{"unit=16", "format=float32_abcd", "channels=1"}, "channel 0: 1.5\n"},
+        {{"unit=16", "registers=holding", "format=float32_abcd", "channels=1"},
+         "channel 0: -7.25\n"},
+        {{"unit=5", "first_register=100", "format=int16", "channels=2", "scale=0.5", "offset=-10"},
+         "channel 0: -16394\nchannel 1: -10.5\n"},
+    };
+    for (const auto& row : rows) {
+        const std::vector<std::string> keys = joined(link_words, row.keys);
+        const ToolRun run = run_tool(joined({"read", "2", "--key"}, keys));
+        EXPECT_EQ(run.exit_code, 0) << run.err;
+        EXPECT_EQ(run.out, row.out);
+        const std::string heading =
+            "# slot 2 as the command line gives it, for the backplane file:\n";
+        ASSERT_TRUE(run.err.starts_with(heading + "[slot.2]\n")) << run.err;
+        const BackplaneFile table(run.err.substr(heading.size()));
+        const ToolRun from_file = run_tool({"read", "2"});
+        EXPECT_EQ(from_file.exit_code, 0) << from_file.err;
+        EXPECT_EQ(from_file.out, row.out) << run.err;
+    }
+}
+
+// Keys the file would refuse are refused with the file's line, naming the word, as bad usage;
+// the command's --timeout takes the place of the slot's, from the file or from the keys.
+TEST_P(ReadModbus, RefusesKeysAsTheFileDoesAndTakesTheCommandsTimeout)
+{
+    const BackplaneFile file(modbus_slot(0, link(), stall));
+    const std::vector<std::string> link_words =
+        link_keys(GetParam(), servers[GetParam()]->address());
+    const std::string where = GetParam() == "tcp"
+                                  ? "tcp 127.0.0.1:" + servers[GetParam()]->address()
+                                  : "rtu " + servers[GetParam()]->address();
+    const struct {
+        std::vector<std::string> arguments;
+        int exit_code;
+        std::string err;
+    } rows[] = {
+        {joined({"read", "1", "--key"}, joined(link_words, {"unit=1", "format=int16"})), 2,
+         "pacsdk: --key: slot.1.channels: missing, a " + GetParam() + " slot needs it\n"},
+        {joined({"read", "1", "--key"},
+                joined(link_words, {"unit=1", "format=int17", "channels=1"})),
+         2, "pacsdk: --key format=int17: slot.1.format: must be one of float32_abcd, "},
+        {joined({"read", "1", "--key"},
+                joined(link_words, {"unit=0x10", "format=int16", "channels=1"})),
+         2, "pacsdk: --key unit=0x10: slot.1.unit: must be an integer\n"},
+        {{"read", "1", "--key", "transport=tcp", "host"},
+         2,
+         "pacsdk: --key host: not KEY=VALUE, with a key of a slot's table\n"},
+        {{"read", "0", "--timeout", "150"},
+         1,
+         "pacsdk: slot 0 (" + where + " unit 20): timeout after 150 ms waiting for the answer\n"},
+        {joined(joined({"read", "4", "--timeout", "120", "--key"}, link_words),
+                {"unit=20", "format=int16", "channels=1", "timeout_ms=5000"}),
+         1,
+         "pacsdk: slot 4 (" + where + " unit 20): timeout after 120 ms waiting for the answer\n"},
+    };
+    for (const auto& row : rows) {
+        const ToolRun run = run_tool(row.arguments);
+        EXPECT_EQ(run.exit_code, row.exit_code) << run.err;
+        EXPECT_EQ(run.out, "");
+        const std::size_t table_end = run.err.rfind("\npacsdk: ");
+        const std::string line = run.err.starts_with("#") && table_end != std::string::npos
+                                     ? run.err.substr(table_end + 1)
+                                     : run.err;
+        EXPECT_EQ(line.substr(0, row.err.size()), row.err) << run.err;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, ReadModbus, ::testing::Values("tcp", "rtu"));
 
 } // namespace

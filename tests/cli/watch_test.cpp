@@ -68,6 +68,22 @@ TEST_F(WatchSimulated, CountRowsWithIncreasingTimesAndTheSummary)
                            "pacsdk: channel 3: minimum 398.75, maximum 398.75, mean 398.75\n");
 }
 
+// A slot of the command line is watched with no file read: no line about the file in force.
+TEST_F(WatchSimulated, WatchesASlotOfTheCommandLine)
+{
+    const ToolRun run = run_tool({"watch", "2", "1", "--key", "transport=simulator", "channels=2",
+                                  "--count", "2", "--interval", "10"});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    const std::vector<std::string> lines = lines_of(run.out);
+    ASSERT_EQ(lines.size(), 3u) << run.out;
+    expect_rows({lines.begin() + 1, lines.end()},
+                "(" + utc_time + ")," + host_name() + ",196.25,simulated,false");
+    EXPECT_TRUE(run.err.starts_with("# slot 2 as the command line gives it, for the backplane "
+                                    "file:\n[slot.2]\ntransport = \"simulator\"\nchannels = 2\n"
+                                    "pacsdk: 2 polls, 0 failed, 0 overran\n"))
+        << run.err;
+}
+
 TEST_F(WatchSimulated, JsonLinesOfTheChannelsAsked)
 {
     const ToolRun run =

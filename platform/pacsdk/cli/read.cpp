@@ -2,6 +2,7 @@
 // read as the dialog's two commands.
 #include "channel_rows.h"
 #include "command.h"
+#include "command_line_slot.h"
 #include "decimal_number.h"
 #include "exit_codes.h"
 #include "implausible_floats.h"
@@ -23,6 +24,7 @@ namespace
 
 struct ReadOptions {
     int slot = 0;
+    SlotSource source;
     std::optional<int> channel;
     bool raw = false;
     OutputFormat format = OutputFormat::text;
@@ -30,7 +32,7 @@ struct ReadOptions {
 
 int run_read(const ReadOptions& options)
 {
-    const tl::expected<SlotAccess, int> access = access_slot(options.slot);
+    const tl::expected<SlotAccess, int> access = access_slot(options.slot, options.source);
     if (!access)
         return access.error();
     if (options.channel && !is_on_module(*access, *options.channel))
@@ -69,6 +71,7 @@ Command add_read(CLI::App& tool, const char* name)
                    "Shows what each value was made of: each register's 0-based address and hex "
                    "for Modbus; the kernel's raw, offset and scale, then the slot's scale and "
                    "offset, for IIO");
+    add_slot_source_options(*read, options->source);
     add_format_option(
         *read, options->format,
         {{"text", OutputFormat::text}, {"csv", OutputFormat::csv}, {"json", OutputFormat::json}});

@@ -43,9 +43,8 @@ TableProbe probe_table(ModbusLink& link, int unit, int function, std::chrono::mi
     // unit's own timeout starts.
     link.wait_out_failure();
     bool reached = true;
-    Answered<std::vector<uint16_t>> registers =
-        exchange(link, ReadRequest{unit, function, 0, probed_registers}, budget.for_unit(timeout),
-                 reached);
+    Answered<std::vector<uint16_t>> registers = exchange(
+        link, ReadRequest{unit, function, 0, probed_registers}, budget.for_unit(timeout), reached);
     if (registers)
         return TableProbe{{std::move(*registers), ""}, true, true};
     Unanswered& why_not = registers.error();

@@ -3,6 +3,7 @@
 // SIGTERM ends it; a summary of the run goes to standard error. The backplane file in force is
 // followed from poll to poll.
 #include "command.h"
+#include "command_line_slot.h"
 #include "decimal_number.h"
 #include "exit_codes.h"
 #include "implausible_floats.h"
@@ -30,6 +31,7 @@ namespace
 
 struct WatchOptions {
     SlotSelection selection;
+    SlotSource source;
     int interval_ms = 1000;
     std::optional<long> count;
     OutputFormat format = OutputFormat::csv;
@@ -110,14 +112,29 @@ void look_at_floats(ImplausibleFloatWarning& warning, const WatchPlan& plan, con
     }
 }
 
+struct PollRun {
+    WatchPlan plan;
+    PollSummary summary;
+    ImplausibleFloatWarning warning;
+    bool header_due = false;
+    // The backplane as the library last gave it, before the command's timeout.
+    std::shared_ptr<const Backplane> in_force;
+};
+
 // The plan again once the library has read the file again, each slot it changes said once;
-// true when the columns changed, so that CSV starts a new header.
-bool follow_file(WatchPlan& plan, const WatchOptions& options)
+// true when the columns changed, so that CSV starts a new header. A slot of the command line
+// has no file to follow.
+bool follow_file(PollRun& run, const WatchOptions& options)
 {
-    std::shared_ptr<const Backplane> backplane = backplane_for_reads();
-    if (backplane == plan.backplane)
+    if (!options.source.keys.empty())
         return false;
-    WatchPlan next = plan_watch(options.selection, std::move(backplane));
+    WatchPlan& plan = run.plan;
+    std::shared_ptr<const Backplane> backplane = backplane_for_reads();
+    if (backplane == run.in_force)
+        return false;
+    run.in_force = backplane;
+    WatchPlan next =
+        plan_watch(options.selection, timed_backplane(std::move(backplane), options.source));
     for (const std::string& line : changed_slots(plan, next))
         std::fprintf(stderr, "pacsdk: the backplane file changed; from this poll on, %s\n",
                      line.c_str());
@@ -136,16 +153,9 @@ bool wait_for_poll(const PollSchedule& schedule)
     return true;
 }
 
-struct PollRun {
-    WatchPlan plan;
-    PollSummary summary;
-    ImplausibleFloatWarning warning;
-    bool header_due = false;
-};
-
 Written poll_once(PollRun& run, const WatchOptions& options, PollSchedule& schedule)
 {
-    if (follow_file(run.plan, options)) {
+    if (follow_file(run, options)) {
         run.header_due = true;
         add_channels(run.summary, run.plan);
     }
@@ -198,11 +208,22 @@ int start_fault(const WatchPlan& plan)
 
 int run_watch(const WatchOptions& options)
 {
-    WatchPlan plan = plan_watch(options.selection, backplane_for_reads());
+    if (!options.source.keys.empty() &&
+        (options.selection.every_slot || options.selection.slots.size() != 1)) {
+        std::fputs("pacsdk: --key gives the keys of one slot; name that slot alone\n", stderr);
+        return exit_usage;
+    }
+    const int first_slot =
+        options.selection.slots.empty() ? 0 : options.selection.slots.front().slot;
+    const tl::expected<std::shared_ptr<const Backplane>, int> given =
+        given_backplane(first_slot, options.source);
+    if (!given)
+        return given.error();
+    WatchPlan plan = plan_watch(options.selection, timed_backplane(*given, options.source));
     if (const int fault = start_fault(plan); fault != exit_success)
         return fault;
     catch_stop_signals();
-    PollRun run{std::move(plan), {}, {}, false};
+    PollRun run{std::move(plan), {}, {}, false, *given};
     return run_polls(run, options);
 }
 
@@ -226,6 +247,7 @@ Command add_watch(CLI::App& tool, const char* name)
                      "and a second of which ends it at once")
         ->transform(decimal_in(1, 1000000000))
         ->option_text("N");
+    add_slot_source_options(*watch, options->source);
     add_format_option(*watch, options->format,
                       {{"csv", OutputFormat::csv}, {"json", OutputFormat::json}});
     return {watch, [options] { return run_watch(*options); }};

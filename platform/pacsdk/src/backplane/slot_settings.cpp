@@ -145,4 +145,15 @@ Module read_slot(int16_t slot, const toml::table& settings, TransportState& shar
     return draft.module;
 }
 
+Module with_settings(const Module& module, const toml::table& settings)
+{
+    SlotDraft draft{settings, "slot." + std::to_string(module.slot), module.transport, module, {},
+                    {}};
+    for (auto&& [key, node] : settings) {
+        const Setting setting{node, draft.name + "." + std::string(key.str())};
+        key_named(setting, key.str(), *draft.transport).read(setting, draft);
+    }
+    return draft.module;
+}
+
 } // namespace pacsdk

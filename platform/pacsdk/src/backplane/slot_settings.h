@@ -15,4 +15,9 @@ namespace pacsdk
 Module read_slot(int16_t slot, const toml::table& settings, TransportState& shared,
                  ChannelLabels* labels = nullptr);
 
+// The module with keys of its transport read anew from settings, with the checks of the file:
+// for a setting that a command gives in place of the file's, such as its own timeout. Throws
+// ConfigFault. Only keys that the module keeps in its address alone may be given.
+Module with_settings(const Module& module, const toml::table& settings);
+
 } // namespace pacsdk
