@@ -7,12 +7,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/file.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -146,6 +152,118 @@ TEST(SerialLine, TwoProgramsOnOneLineEachGetTheirOwnAnswers)
         EXPECT_EQ(programs[program].exit_code, 0) << programs[program].output;
     }
     EXPECT_EQ(device.requests(), 2 * reads);
+}
+
+// A name for the device through a symbolic link, gone with the object.
+class LinkToDevice
+{
+public:
+    explicit LinkToDevice(const std::string& device)
+    {
+        const char* folder = std::getenv("TMPDIR");
+        m_path = std::string(folder != nullptr ? folder : "/tmp") + "/pacsdk-line-" +
+                 std::to_string(getpid());
+        std::filesystem::create_symlink(device, m_path);
+    }
+    ~LinkToDevice() { std::filesystem::remove(m_path); }
+    LinkToDevice(const LinkToDevice&) = delete;
+    LinkToDevice& operator=(const LinkToDevice&) = delete;
+
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+// The file in force replaced in one go, as an editor saves it.
+void replace_file(const BackplaneFile& file, const std::string& text)
+{
+    const std::string next = file.path() + ".next";
+    std::ofstream(next) << text;
+    ASSERT_EQ(std::rename(next.c_str(), file.path().c_str()), 0);
+}
+
+struct ChangeRow {
+    const char* name;
+    // The slot's keys after its device and before timeout_ms = 200.
+    const char* keys;
+    bool through_link;
+};
+
+// A failed read's late answer belongs to the line, not to the file's version that named the
+// line: whatever the new version changes of the line, the next read waits it out, and takes
+// its own answer.
+TEST(SerialLine, ALateAnswerIsThrownAwayWhateverTheFileChangesOfTheLine)
+{
+    const ChangeRow rows[] = {
+        {"a comment", "# the same line\n", false},
+        {"the device named through a link", "", true},
+        {"a longer gap between frames", "frame_gap_us = 4000\n", false},
+        {"another idle_s", "idle_s = 31\n", false},
+        {"another baud rate", "baud = 19200\n", false},
+    };
+    for (const ChangeRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        RawRtuDevice device(Misbehaviour::late, milliseconds(300));
+        const LinkToDevice link(device.path());
+        const BackplaneFile file(serial_slot(device.path(), "timeout_ms = 200\n"));
+        const Read failed = read_channel(0);
+        EXPECT_FALSE(failed.done);
+        replace_file(file, serial_slot(row.through_link ? link.path() : device.path(),
+                                       row.keys + std::string("timeout_ms = 200\n")));
+        const Read next = read_channel(1);
+        EXPECT_TRUE(next.done) << next.line;
+        EXPECT_EQ(next.value, static_cast<float>(register_value(1, 1)))
+            << "the next read took the late answer";
+    }
+}
+
+// How many descriptors this process has open on the device.
+int descriptors_on(const std::string& device)
+{
+    int open_on_device = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        const std::filesystem::path target = std::filesystem::read_symlink(entry.path(), error);
+        open_on_device += !error && target == device ? 1 : 0;
+    }
+    return open_on_device;
+}
+
+// Reads of one line from eight threads while the file flips between versions that name the
+// line by its path, through a link, or with another idle_s: the line is opened once, and no
+// read takes another's answer.
+TEST(SerialLine, OneLineNamedDifferentlyByTheFilesVersionsIsOpenedOnce)
+{
+    constexpr int threads = 8;
+    constexpr int reads = 40;
+    RawRtuDevice device(Misbehaviour::none);
+    const LinkToDevice link(device.path());
+    const std::string versions[] = {
+        serial_slot(device.path(), "timeout_ms = 2000\n"),
+        serial_slot(link.path(), "timeout_ms = 2000\n"),
+        serial_slot(device.path(), "idle_s = 31\ntimeout_ms = 2000\n"),
+    };
+    const BackplaneFile file(versions[0]);
+    std::atomic<int> wrong{0};
+    std::atomic<int> reading{threads};
+    std::vector<std::thread> readers;
+    for (int16_t channel = 0; channel < threads; ++channel)
+        readers.emplace_back([&, channel] {
+            wrong += wrong_reads(channel, reads);
+            --reading;
+        });
+    int most_open = 0;
+    for (std::size_t flip = 1; reading > 0; ++flip) {
+        replace_file(file, versions[flip % 3]);
+        most_open = std::max(most_open, descriptors_on(device.path()));
+        std::this_thread::sleep_for(milliseconds(7));
+    }
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(most_open, 1);
+    EXPECT_EQ(device.requests(), threads * reads);
 }
 
 } // namespace

@@ -73,15 +73,18 @@ void RawRtuDevice::take_input()
     if (got <= 0)
         return;
     m_input.insert(m_input.end(), chunk, chunk + got);
+    // Bytes that make no request are passed over one at a time, as a device hunts for the
+    // next frame: a pseudo-terminal that no one has open echoes what the device sends.
     while (m_input.size() >= request_length) {
         std::vector<uint8_t> request(m_input.begin(), m_input.begin() + request_length);
-        m_input.erase(m_input.begin(), m_input.begin() + request_length);
         std::vector<uint8_t> checked(request.begin(), request.end() - 2);
         append_crc(checked);
-        if (checked == request)
-            answer(request);
-        else
-            m_input.clear();
+        if (checked != request) {
+            m_input.erase(m_input.begin());
+            continue;
+        }
+        m_input.erase(m_input.begin(), m_input.begin() + request_length);
+        answer(request);
     }
 }
 

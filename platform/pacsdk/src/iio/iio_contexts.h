@@ -39,8 +39,12 @@ struct IioContext {
 };
 
 struct IioContextTraits {
+    using Settings = std::string;
     using Key = std::string;
     using Connection = IioContext;
+
+    static const std::string& key_of(const std::string& uri) { return uri; }
+    static void suit(IioContext&, const std::string&) {}
 
     static bool named_by(const Backplane& backplane, const std::string& uri);
     static void tend(IioContext&, Deadline::Clock::time_point) {}

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/file.h>
 #include <thread>
-#include <unistd.h>
 #include <utility>
 
 namespace pacsdk
@@ -21,23 +19,18 @@ constexpr std::chrono::milliseconds asked_again(1);
 
 Result<LineTurn> LineTurn::take(int line, const Deadline& deadline)
 {
-    const int held = fcntl(line, F_DUPFD_CLOEXEC, 0);
-    if (held < 0) {
-        const int error = errno;
-        return failed_with_errno("cannot hold the line", error);
-    }
-    LineTurn turn(held);
-    while (flock(held, LOCK_EX | LOCK_NB) != 0) {
+    bool waited = false;
+    while (flock(line, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         if (error != EWOULDBLOCK && error != EINTR)
             return failed_with_errno("cannot lock the line", error);
-        turn.m_waited = true;
+        waited = true;
         if (deadline.passed())
             return tl::unexpected(busy(deadline));
         std::this_thread::sleep_for(
             std::min<Deadline::Clock::duration>(asked_again, deadline.left()));
     }
-    return turn;
+    return LineTurn(line, waited);
 }
 
 Failure LineTurn::busy(const Deadline& deadline)
@@ -47,17 +40,14 @@ Failure LineTurn::busy(const Deadline& deadline)
 }
 
 LineTurn::LineTurn(LineTurn&& other) noexcept
-    : m_held(std::exchange(other.m_held, -1)), m_waited(other.m_waited)
+    : m_line(std::exchange(other.m_line, -1)), m_waited(other.m_waited)
 {
 }
 
-// The lock belongs to the line's open file, which the link keeps open: it is let go by name.
 LineTurn::~LineTurn()
 {
-    if (m_held < 0)
-        return;
-    flock(m_held, LOCK_UN);
-    close(m_held);
+    if (m_line >= 0)
+        flock(m_line, LOCK_UN);
 }
 
 } // namespace pacsdk

@@ -13,6 +13,7 @@ class LineTurn
 {
 public:
     // Waits for the line until the deadline; fails when another program held it all that time.
+    // The lock belongs to the line's open file, so the turn must end before the line closes.
     static Result<LineTurn> take(int line, const Deadline& deadline);
 
     LineTurn(LineTurn&& other) noexcept;
@@ -24,15 +25,17 @@ public:
     // The failure of a read that found the line taken until its deadline.
     static Failure busy(const Deadline& deadline);
 
+    // The line is about to close, which lets the lock go with it.
+    void ends_with_close() { m_line = -1; }
+
     // Whether another program had the line: it was in use until now.
     bool waited() const { return m_waited; }
 
 private:
-    explicit LineTurn(int held) : m_held(held) {}
+    LineTurn(int line, bool waited) : m_line(line), m_waited(waited) {}
 
-    // A descriptor of its own on the line's open file, so that the lock goes with it even when
-    // the link closes the line meanwhile, and never with a descriptor reused since.
-    int m_held = -1;
+    // The line's own descriptor: its holder lets the turn go before the line closes.
+    int m_line = -1;
     bool m_waited = false;
 };
 

@@ -7,10 +7,11 @@
 namespace pacsdk
 {
 
-bool LinkTraits::named_by(const Backplane& backplane, const LinkSettings& settings)
+bool LinkTraits::named_by(const Backplane& backplane, const LinkIdentity& identity)
 {
     const std::vector<LinkSettings>& links = backplane.shared.of<ModbusLinks>().links;
-    return std::find(links.begin(), links.end(), settings) != links.end();
+    return std::any_of(links.begin(), links.end(),
+                       [&](const LinkSettings& link) { return identity_of(link) == identity; });
 }
 
 void LinkTraits::tend(ModbusLink& link, Deadline::Clock::time_point now)

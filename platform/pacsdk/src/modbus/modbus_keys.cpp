@@ -1,11 +1,10 @@
 #include "modbus/modbus_keys.h"
+#include "modbus/link_identity.h"
 
 #include <array>
 #include <cctype>
 #include <charconv>
-#include <filesystem>
 #include <limits>
-#include <sys/stat.h>
 
 namespace pacsdk
 {
@@ -169,17 +168,7 @@ void check_scaling(const SlotDraft& draft)
 // "/dev//ttyUSB0" and another device node with its number are one line.
 bool same_line(const std::string& first, const std::string& second)
 {
-    struct stat one {
-    };
-    struct stat other {
-    };
-    if (stat(first.c_str(), &one) == 0 && stat(second.c_str(), &other) == 0) {
-        if (S_ISCHR(one.st_mode) && S_ISCHR(other.st_mode))
-            return one.st_rdev == other.st_rdev;
-        return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
-    }
-    return std::filesystem::path(first).lexically_normal() ==
-           std::filesystem::path(second).lexically_normal();
+    return line_identity(first) == line_identity(second);
 }
 
 std::size_t link_for(const LinkSettings& link, std::vector<LinkSettings>& links,

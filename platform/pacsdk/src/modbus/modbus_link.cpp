@@ -24,6 +24,8 @@ namespace
 
 constexpr int mbap_header = 7;
 constexpr int rtu_checksum = 2;
+// How long closing a serial line waits for another program's exchange on it to end.
+constexpr std::chrono::milliseconds closing_wait(1000);
 
 Result<> send_all(int socket, const std::vector<uint8_t>& frame, const Deadline& deadline)
 {
@@ -96,8 +98,9 @@ Result<> ModbusLink::connect(const Deadline& deadline)
         if (!line)
             return tl::unexpected(std::move(line.error()));
         m_context = *line;
-        m_frame_gap = frame_gap(
-            m_settings, adapter_latency(descriptor()).value_or(std::chrono::microseconds(0)));
+        m_line_settings.emplace(descriptor());
+        m_adapter_latency = adapter_latency(descriptor()).value_or(std::chrono::microseconds(0));
+        m_frame_gap = frame_gap(m_settings, m_adapter_latency);
         return {};
     }
     const Result<int> connected = connect_tcp(m_settings.host, m_settings.port, deadline);
@@ -114,6 +117,31 @@ Result<> ModbusLink::connect(const Deadline& deadline)
     m_sent_any = false;
     m_earlier_count = 0;
     return {};
+}
+
+namespace
+{
+
+// What the line is opened with; a change of anything else needs no new open.
+bool same_framing(const LinkSettings& one, const LinkSettings& other)
+{
+    return one.baud == other.baud && one.parity == other.parity &&
+           one.data_bits == other.data_bits && one.stop_bits == other.stop_bits &&
+           one.rs485 == other.rs485 && one.rts == other.rts &&
+           one.rts_delay_us == other.rts_delay_us;
+}
+
+} // namespace
+
+void ModbusLink::suit(const LinkSettings& settings)
+{
+    if (settings == m_settings)
+        return;
+    const bool reopen = !same_framing(settings, m_settings);
+    m_settings = settings;
+    m_frame_gap = frame_gap(m_settings, m_adapter_latency);
+    if (reopen)
+        close();
 }
 
 Answered<std::vector<uint16_t>> ModbusLink::exchange(const ReadRequest& request,
@@ -133,7 +161,12 @@ Answered<std::vector<uint16_t>> ModbusLink::exchange(const ReadRequest& request,
         m_last_heard = Deadline::Clock::now();
     if (m_last_heard + m_frame_gap >= deadline.end())
         return unanswered(Unanswered::Link::in_step, LineTurn::busy(deadline));
-    return exchange_rtu(request, deadline);
+    m_turn.emplace(std::move(*turn));
+    // Another program that closed the line meanwhile put back what it had found there.
+    m_line_settings->put_back(descriptor());
+    Answered<std::vector<uint16_t>> answered = exchange_rtu(request, deadline);
+    m_turn.reset();
+    return answered;
 }
 
 // A serial line's frames are told apart by silence alone: an answer that comes again soon
@@ -289,17 +322,30 @@ Deadline::Clock::duration ModbusLink::wait_out_failure()
 void ModbusLink::drain_in_turn(Deadline::Clock::time_point until)
 {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Deadline::Clock::now());
-    const Result<LineTurn> turn = LineTurn::take(descriptor(), Deadline(left));
-    if (turn)
-        m_last_heard = drain_until(descriptor(), m_last_heard, until);
-    else
+    Result<LineTurn> turn = LineTurn::take(descriptor(), Deadline(left));
+    if (!turn) {
         std::this_thread::sleep_until(until);
+        return;
+    }
+    m_turn.emplace(std::move(*turn));
+    m_last_heard = drain_until(descriptor(), m_last_heard, until);
+    m_turn.reset();
 }
 
 void ModbusLink::close()
 {
     if (m_context == nullptr)
         return;
+    // libmodbus puts back the line's settings as it found them: not in the middle of another
+    // program's exchange.
+    if (!m_turn && m_settings.transport == Transport::rtu) {
+        Result<LineTurn> turn = LineTurn::take(descriptor(), Deadline(closing_wait));
+        if (turn)
+            m_turn.emplace(std::move(*turn));
+    }
+    if (m_turn)
+        m_turn->ends_with_close();
+    m_turn.reset();
     modbus_close(m_context);
     modbus_free(m_context);
     m_context = nullptr;

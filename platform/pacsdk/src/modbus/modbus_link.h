@@ -4,6 +4,8 @@
 #pragma once
 
 #include "common/deadline.h"
+#include "modbus/line_settings.h"
+#include "modbus/line_turn.h"
 #include "modbus/modbus_address.h"
 #include "modbus/modbus_answer.h"
 #include "modbus/unanswered.h"
@@ -12,6 +14,7 @@
 
 #include <array>
 #include <mutex>
+#include <optional>
 #include <random>
 
 namespace pacsdk
@@ -30,6 +33,11 @@ public:
     Deadline::Clock::time_point last_used() const { return m_last_used; }
 
     Result<> connect(const Deadline& deadline);
+
+    // Takes the settings that the backplane file now gives the same gateway or line. A serial
+    // line whose framing changes is opened afresh at the next exchange; what it remembers of a
+    // failed read stays, since that belongs to the line.
+    void suit(const LinkSettings& settings);
 
     // Sends the request and takes its answer: the registers, or why not and what that leaves
     // of the link.
@@ -72,6 +80,10 @@ private:
     std::minstd_rand m_random;
     // The serial line's gap between frames, and when its last byte was heard.
     std::chrono::microseconds m_frame_gap{0};
+    std::chrono::microseconds m_adapter_latency{0};
+    // The exchange's turn on the serial line, let go before the line closes.
+    std::optional<LineTurn> m_turn;
+    std::optional<LineSettingsKept> m_line_settings;
     Deadline::Clock::time_point m_last_heard{};
     // Until when a late answer to a failed serial read may still come; none since then when
     // it has passed.

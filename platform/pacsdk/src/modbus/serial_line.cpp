@@ -69,7 +69,8 @@ Result<modbus_t*> open_serial_line(const LinkSettings& settings)
         modbus_free(line);
         return tl::unexpected(std::move(set.error()));
     }
-    discard_serial_input(modbus_get_socket(line));
+    // What the line holds is taken off it before each request, in the exchange's turn: another
+    // program may be in the middle of an answer now.
     return line;
 }
 
