@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 
 namespace
 {
@@ -155,6 +156,47 @@ TEST_P(ToolOnIio, IioListsTheInputChannelsAndATableTheCheckTakes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, ToolOnIio, ::testing::Values("local", "iiod"));
+
+// Names that TOML or a terminal would take for something else. Each device reads its own
+// value, so a table that names another device, or none, shows.
+const std::vector<FakeDevice> hostile_names = {
+    {"iio:device0", "a\\tb", {{"in_voltage0_raw", "10"}}},
+    {"iio:device1", "a\tb", {{"in_voltage0_raw", "20"}}},
+    {"iio:device2", "a\"b\\", {{"in_voltage0_raw", "30"}}},
+    {"iio:device3", "a\nb\x1b[2J", {{"in_voltage0_raw", "40"}}},
+    // Beyond ASCII, which the file's device key does not take: named by its id.
+    {"iio:device4", "\xff\xfe", {{"in_voltage0_raw", "50"}}},
+    {"iio:device5", "caf\xc3\xa9", {{"in_voltage0_raw", "60"}}},
+};
+
+class ToolOnHostileNames : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        require_fake_sysfs();
+        remove_every_device();
+        for (const FakeDevice& device : hostile_names)
+            install_device(device);
+    }
+    static void TearDownTestSuite() { remove_every_device(); }
+};
+
+TEST_F(ToolOnHostileNames, EachTableReadsTheDeviceItWasListedFor)
+{
+    const ToolRun listing = run_tool({"iio", "local:"});
+    ASSERT_EQ(listing.exit_code, 0) << listing.err;
+    const BackplaneFile file(listing.out);
+    const ToolRun check = run_tool({"check"});
+    EXPECT_EQ(check.exit_code, 0) << check.out << listing.out;
+    std::multiset<std::string> read;
+    for (std::size_t slot = 0; slot < hostile_names.size(); ++slot)
+        read.insert(run_tool({"read", std::to_string(slot)}).out);
+    const std::multiset<std::string> each_its_own = {"channel 0: 10\n", "channel 0: 20\n",
+                                                     "channel 0: 30\n", "channel 0: 40\n",
+                                                     "channel 0: 50\n", "channel 0: 60\n"};
+    EXPECT_EQ(read, each_its_own) << listing.out;
+}
 
 // A context that cannot be made is one line and exit 1, within a bound even when iiod's port
 // never answers; a context text the library would refuse is a usage fault.

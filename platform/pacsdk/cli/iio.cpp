@@ -3,6 +3,7 @@
 #include "command.h"
 #include "common/number_text.h"
 #include "exit_codes.h"
+#include "file_string.h"
 #include "numbered_table.h"
 
 #include "backplane/backplane.h"
@@ -70,20 +71,23 @@ std::vector<iio_channel*> input_channels(const iio_device* device)
 }
 
 // One comment line per input channel, so that the listing as a whole is a backplane file; the
-// ids of those that give a value.
+// ids of those that give a value, as the file writes them.
 std::vector<std::string> list_channels(const iio_device* device, AttributeReads reads)
 {
     std::vector<std::string> readable;
     for (iio_channel* channel : input_channels(device)) {
-        const std::string id = printable(iio_channel_get_id(channel));
+        const char* id = iio_channel_get_id(channel);
         IioChannelSource source;
         const Result<double> value = iio_channel_value(channel, reads, nullptr, &source);
         if (!value) {
-            say("#   " + id + ": no value: " + printable(value.error().text));
+            say("#   " + printable(id) + ": no value: " + printable(value.error().text));
             continue;
         }
-        say("#   " + id + ": " + double_text(*value) + source_text(source));
-        readable.push_back(id);
+        const std::optional<std::string> written = file_string(id);
+        say("#   " + printable(id) + ": " + double_text(*value) + source_text(source) +
+            (written ? "" : "; its id is not ASCII, which the backplane file cannot name"));
+        if (written)
+            readable.push_back(*written);
     }
     return readable;
 }
@@ -93,11 +97,24 @@ std::string slot_table(int slot, const std::string& uri, const std::string& devi
 {
     std::string listed;
     for (const std::string& id : ids)
-        listed += (listed.empty() ? "\"" : ", \"") + id + "\"";
-    const std::string table = "transport = \"iio\"\ncontext = \"" + uri + "\"\ndevice = \"" +
-                              device + "\"\nchannels = " + std::to_string(ids.size()) +
-                              "\nchannel_ids = [" + listed + "]\n";
+        listed += (listed.empty() ? "" : ", ") + id;
+    const std::string table = "transport = \"iio\"\ncontext = " + uri + "\ndevice = " + device +
+                              "\nchannels = " + std::to_string(ids.size()) + "\nchannel_ids = [" +
+                              listed + "]\n";
     return numbered_table(slot, table);
+}
+
+// The device's name as the file writes it, or its id where the name cannot be written.
+std::string device_key(const iio_device* device)
+{
+    const char* name = iio_device_get_name(device);
+    if (name == nullptr)
+        return *file_string(iio_device_get_id(device));
+    if (std::optional<std::string> written = file_string(name))
+        return *written;
+    say("# its name is not ASCII, which the backplane file cannot hold: the table names the "
+        "device by its id");
+    return *file_string(iio_device_get_id(device));
 }
 
 int list_devices(iio_context* context, const std::string& uri, int first_slot)
@@ -113,8 +130,7 @@ int list_devices(iio_context* context, const std::string& uri, int first_slot)
         const std::vector<std::string> channels = list_channels(device, reads);
         if (channels.empty() || channels.size() > static_cast<std::size_t>(max_channels))
             continue;
-        say(slot_table(first_slot + tables++, uri, name != nullptr ? printable(name) : id,
-                       channels));
+        say(slot_table(first_slot + tables++, *file_string(uri), device_key(device), channels));
     }
     say("# " + std::to_string(tables) + " devices with input channels");
     if (tables > 0)
@@ -124,7 +140,7 @@ int list_devices(iio_context* context, const std::string& uri, int first_slot)
 
 int run_iio(const std::string& uri, int first_slot)
 {
-    if (uri != "local:" && !is_network_uri(uri)) {
+    if ((uri != "local:" && !is_network_uri(uri)) || !file_string(uri)) {
         std::fprintf(stderr,
                      "pacsdk: %s: the context must be \"local:\", \"ip:HOST\" or "
                      "\"ip:HOST:PORT\"\n",

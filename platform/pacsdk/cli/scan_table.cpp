@@ -1,4 +1,5 @@
 #include "scan_table.h"
+#include "file_string.h"
 
 #include "common/number_text.h"
 #include "common/printable.h"
@@ -34,14 +35,21 @@ std::string comment_of(int unit, const UnitProbe& probe)
     return text;
 }
 
+// A name the file cannot hold leaves the key empty, which the check refuses, and says why.
+std::string file_text(const std::string& text)
+{
+    return file_string(text).value_or("\"\"  # " + printable(text) +
+                                      " is not ASCII, which the backplane file cannot hold");
+}
+
 std::string link_keys(const LinkSettings& link)
 {
     if (link.transport == Transport::tcp)
-        return "transport = \"tcp\"\nhost = \"" + printable(link.host) +
-               "\"\nport = " + std::to_string(link.port) + "\n";
+        return "transport = \"tcp\"\nhost = " + file_text(link.host) +
+               "\nport = " + std::to_string(link.port) + "\n";
     const char* parity = link.parity == 'E' ? "even" : link.parity == 'O' ? "odd" : "none";
-    return "transport = \"rtu\"\ndevice = \"" + printable(link.device) +
-           "\"\nbaud = " + std::to_string(link.baud) + "\nparity = \"" + parity + "\"\n";
+    return "transport = \"rtu\"\ndevice = " + file_text(link.device) +
+           "\nbaud = " + std::to_string(link.baud) + "\nparity = \"" + parity + "\"\n";
 }
 
 // The format line for the table's first two registers: the first word order in which they
