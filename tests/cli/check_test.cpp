@@ -239,6 +239,12 @@ const std::vector<LikelyMistake> likely_mistakes = {
     {"a serial device that is no character device",
      "[slot.6]\ntransport = \"rtu\"\ndevice = \"/\"\n" + rtu_module,
      "FILE:3: warning: slot.6.device: / is not a character device, so no serial line\n"},
+    {"one gateway by its address and by its name",
+     "[slot.0]\ntransport = \"tcp\"\nhost = \"127.0.0.1\"\n" + rtu_module +
+         "[slot.1]\ntransport = \"tcp\"\nhost = \"localhost\"\n" + rtu_module,
+     "FILE:9: warning: slot.1.host: \"localhost\" reaches the gateway that slot 0 reaches as "
+     "\"127.0.0.1\" (127.0.0.1 port 502) on a connection of its own, which a gateway that serves "
+     "one connection refuses: name it one way, with the same settings, in both slots\n"},
     {"warnings of two slots, in the file's order",
      "[slot.4]\ntransport = \"rtu\"\ndevice = \"/dev/null\"\n" + rtu_module +
          "rts_delay_us = 1\n[slot.1]\n" + tcp_link + "channels = 1\nfirst_register = 30002\n",
@@ -270,6 +276,19 @@ TEST(Check, NeighbouringSlotsOnOneUnitAreNoMistake)
     const BackplaneFile file("[slot.0]\n" + tcp_link + "channels = 4\n[slot.1]\n" + tcp_link +
                              "channels = 2\nfirst_register = 4\n[slot.2]\n" + tcp_link +
                              "channels = 4\nregisters = \"holding\"\n");
+    const ToolRun run = run_tool({"check"});
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.out.find("warning"), std::string::npos) << run.out;
+}
+
+// Other gateways, or one gateway's other ports, are other connections as they should be.
+TEST(Check, OtherGatewaysAndPortsAreNoMistake)
+{
+    const BackplaneFile file("[slot.0]\ntransport = \"tcp\"\nhost = \"127.0.0.1\"\n" + rtu_module +
+                             "[slot.1]\ntransport = \"tcp\"\nhost = \"127.0.0.2\"\n" + rtu_module +
+                             "[slot.2]\ntransport = \"tcp\"\nhost = \"localhost\"\n" +
+                             "port = 1502\n" + rtu_module + "[slot.3]\ntransport = \"tcp\"\n" +
+                             "host = \"127.0.0.1\"\nunit = 2\nformat = \"int16\"\nchannels = 1\n");
     const ToolRun run = run_tool({"check"});
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(run.out.find("warning"), std::string::npos) << run.out;

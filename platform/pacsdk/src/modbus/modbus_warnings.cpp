@@ -3,6 +3,7 @@
 #include "common/printable.h"
 #include "modbus/adapter_latency.h"
 #include "modbus/frame_gap.h"
+#include "modbus/gateway_names.h"
 #include "modbus/modbus_address.h"
 #include "modbus/modbus_views.h"
 #include "transport/transport_row.h"
@@ -145,6 +146,7 @@ void modbus_warnings(const Backplane& backplane, const Module& module,
     check_frame_gap(backplane, module, warnings);
     check_serial_device(backplane, module, warnings);
     check_overlaps(backplane, module, warnings);
+    check_gateway_names(backplane, module, warnings);
 }
 
 } // namespace pacsdk
