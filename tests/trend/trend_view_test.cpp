@@ -14,19 +14,21 @@ using std::chrono::milliseconds;
 
 const WallClock::time_point start = WallClock::time_point(std::chrono::seconds(1800000000));
 
-TrendSample read_at(int ms, std::vector<float> values)
+const std::string timed_out = "slot 1 (tcp 127.0.0.1:502 unit 1): timed out";
+
+PollRow read_at(int ms, std::vector<float> values)
 {
-    return {start + milliseconds(ms), std::move(values), {}, false};
+    return {start + milliseconds(ms), {{std::move(values), {}}}, false};
 }
 
-TrendSample failed_at(int ms)
+PollRow failed_at(int ms)
 {
-    return {start + milliseconds(ms), {}, "slot 1 (tcp 127.0.0.1:502 unit 1): timed out", false};
+    return {start + milliseconds(ms), {{{}, timed_out}}, false};
 }
 
 TEST(SampleRing, KeepsTheNewestPollsInItsFixedSize)
 {
-    SampleRing ring(3, 2);
+    SampleRing ring(3, {2});
     for (int poll = 0; poll < 5; ++poll)
         ring.add(read_at(poll * 10, {float(poll), float(-poll)}));
     ASSERT_EQ(ring.size(), 3u);
@@ -42,21 +44,22 @@ TEST(SampleRing, KeepsTheNewestPollsInItsFixedSize)
 
 TEST(SampleRing, GivesAFailedPollBackWithItsLine)
 {
-    SampleRing ring(2, 1);
+    SampleRing ring(2, {1});
     ring.add(failed_at(0));
     ring.add(read_at(10, {1.5f}));
     ring.add(failed_at(20));
-    EXPECT_FALSE(ring.failed(0));
-    EXPECT_TRUE(ring.failed(1));
-    const TrendSample back = ring.sample(1);
-    EXPECT_TRUE(back.values.empty());
-    EXPECT_EQ(back.failure, failed_at(20).failure);
-    EXPECT_EQ(ring.sample(0).values, std::vector<float>{1.5f});
+    EXPECT_FALSE(ring.failed(0, 0));
+    EXPECT_TRUE(ring.failed(1, 0));
+    const PollRow back = ring.poll(1);
+    ASSERT_EQ(back.slots.size(), 1u);
+    EXPECT_TRUE(back.slots[0].values.empty());
+    EXPECT_EQ(back.slots[0].failure, timed_out);
+    EXPECT_EQ(ring.poll(0).slots[0].values, std::vector<float>{1.5f});
 }
 
 TEST(SpanView, AFailedPollBreaksEveryLineAndCountsInNoFigure)
 {
-    SampleRing ring(10, 2);
+    SampleRing ring(10, {2});
     ring.add(read_at(0, {1, 10}));
     ring.add(read_at(100, {3, 30}));
     ring.add(failed_at(200));
@@ -78,9 +81,33 @@ TEST(SpanView, AFailedPollBreaksEveryLineAndCountsInNoFigure)
     }
 }
 
+// Two slots: the second's failed read breaks its own line, never the first's.
+TEST(SpanView, AFailedSlotBreaksOnlyItsOwnLines)
+{
+    SampleRing ring(10, {1, 2});
+    for (int poll = 0; poll < 5; ++poll) {
+        const bool second_fails = poll == 2;
+        ring.add({start + milliseconds(100 * poll),
+                  {{{float(poll)}, {}},
+                   {second_fails ? std::vector<float>{} : std::vector<float>{1, 2},
+                    second_fails ? timed_out : ""}},
+                  false});
+    }
+    const SpanView view = view_of(ring, start, start + milliseconds(500), 1000);
+    ASSERT_EQ(view.channels.size(), 3u);
+    EXPECT_EQ(view.channels[0].pieces.size(), 1u);
+    EXPECT_EQ(view.channels[0].pieces[0].size(), 5);
+    for (const std::size_t column : {1u, 2u}) {
+        ASSERT_EQ(view.channels[column].pieces.size(), 2u) << column;
+        EXPECT_EQ(view.channels[column].pieces[0].size(), 2) << column;
+        EXPECT_EQ(view.channels[column].pieces[1].size(), 2) << column;
+        EXPECT_EQ(*view.channels[column].figures.mean, double(column)) << column;
+    }
+}
+
 TEST(SpanView, OnlyThePollsInViewCount)
 {
-    SampleRing ring(10, 1);
+    SampleRing ring(10, {1});
     for (int poll = 0; poll < 10; ++poll)
         ring.add(read_at(poll * 100, {float(poll)}));
     const SpanView view = view_of(ring, start + milliseconds(300), start + milliseconds(600), 1000);
@@ -94,7 +121,7 @@ TEST(SpanView, OnlyThePollsInViewCount)
 // so that a spike is never lost to the thinning.
 TEST(SpanView, ThinsToTheExtremesOfEachColumn)
 {
-    SampleRing ring(1000, 1);
+    SampleRing ring(1000, {1});
     for (int poll = 0; poll < 1000; ++poll)
         ring.add(read_at(poll, {poll == 517 ? 100.0f : poll == 123 ? -100.0f : 0.0f}));
     const SpanView view = view_of(ring, start, start + milliseconds(1000), 10);

@@ -20,20 +20,17 @@ using std::chrono::milliseconds;
 
 const std::string timed_out = "slot 1 (tcp 127.0.0.1:1502 unit 1): no answer within 500 ms";
 
+// Slot 1 of the simulated backplane, two of its channels.
 TrendSetup two_channels()
 {
-    return {1,
-            {0, 3},
-            {{"channel 0", ""}, {"flow", "m³/h"}},
-            milliseconds(100),
-            std::chrono::seconds(60),
-            "tcp 127.0.0.1:1502 unit 1",
-            false};
+    return {plan_watch(SlotSelection{false, {{1, {0, 3}}}},
+                       std::make_shared<const pacsdk::Backplane>(pacsdk::simulated_backplane())),
+            milliseconds(100), std::chrono::seconds(60)};
 }
 
-TrendSample poll_now(std::vector<float> values, WallClock::duration back = {})
+PollRow poll_now(std::vector<float> values, WallClock::duration back = {})
 {
-    return {WallClock::now() - back, std::move(values), {}, false};
+    return {WallClock::now() - back, {{std::move(values), {}}}, false};
 }
 
 QString status_of(const TrendWindow& window)
@@ -140,11 +137,12 @@ TEST_F(TrendWindowTest, SpaceAndTheButtonPauseAlike)
 TEST_F(TrendWindowTest, AFailedPollIsAGapAndItsLineUntilTheModuleAnswers)
 {
     m_window.add_polls({poll_now({1, 2}, milliseconds(300))});
-    m_window.add_polls({{WallClock::now() - milliseconds(200), {}, timed_out, false}});
+    m_window.add_polls({{WallClock::now() - milliseconds(200), {{{}, timed_out}}, false}});
     m_window.refresh();
     EXPECT_TRUE(status_of(m_window).contains(QString::fromStdString("pacsdk: " + timed_out)))
         << status_of(m_window).toStdString();
     EXPECT_EQ(QApplication::topLevelWidgets().size(), 1) << "a window besides the trend's";
+    EXPECT_TRUE(status_of(m_window).startsWith("Simulated backplane"));
     m_window.add_polls({poll_now({3, 4}, milliseconds(100))});
     m_window.refresh();
     EXPECT_TRUE(status_of(m_window).contains("answering again after 1 failed polls"))

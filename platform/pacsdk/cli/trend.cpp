@@ -1,6 +1,6 @@
-// pacsdk trend SLOT [CHANNEL...]: a live chart of the module's channels. The chart needs Qt,
-// which the tool never loads: the tool checks the command line and then becomes the trend
-// program, installed beside it, with the same options.
+// pacsdk trend SLOTS: a live chart of the channels of one or several slots, spelt as for watch. The
+// chart needs Qt, which the tool never loads: the tool checks the command line and then becomes the
+// trend program, installed beside it, with the same options.
 #include "command.h"
 #include "exit_codes.h"
 #include "trend_options.h"
@@ -55,8 +55,9 @@ Command add_trend(CLI::App& tool, const char* name)
 {
     auto options = std::make_shared<TrendOptions>();
     CLI::App* trend = tool.add_subcommand(
-        name, "Charts the channels of the module in a slot live in a window, polled as watch "
-              "polls them; with --count, writes the chart and the polls to files instead");
+        name, "Charts the channels of the modules in one or several slots live in a window, "
+              "polled as watch polls them; with --count, writes the chart and the polls to files "
+              "instead");
     add_trend_options(*trend, *options);
     return {trend, [options] { return run_trend(*options); }};
 }

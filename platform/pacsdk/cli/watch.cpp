@@ -8,6 +8,7 @@
 #include "exit_codes.h"
 #include "implausible_floats.h"
 #include "output_format_option.h"
+#include "plan_poll.h"
 #include "poll_rows.h"
 #include "poll_schedule.h"
 #include "poll_summary.h"
@@ -20,7 +21,6 @@
 #include "common/read_failure.h"
 
 #include <cstdio>
-#include <future>
 #include <memory>
 
 namespace pacsdk::tool
@@ -36,35 +36,6 @@ struct WatchOptions {
     std::optional<long> count;
     OutputFormat format = OutputFormat::csv;
 };
-
-SlotReading read_slot(const WatchPlan& plan, std::size_t index)
-{
-    if (!is_readable(plan, index))
-        return {{}, plan.faults[index]};
-    const Module& module = *plan.modules[index];
-    std::vector<float> values(static_cast<std::size_t>(module.channels));
-    if (!read_module(*plan.backplane, module, 0, module.channels, values.data()))
-        return {{}, last_read_failure()};
-    SlotReading reading;
-    for (const WatchedChannel& channel : plan.slots[index].channels)
-        reading.values.push_back(values[static_cast<std::size_t>(channel.channel)]);
-    return reading;
-}
-
-// Each slot on a thread of its own, so that a slot that waits for its timeout holds up no other
-// link; slots on one link take turns on it.
-PollRow poll(const WatchPlan& plan)
-{
-    PollRow row{std::chrono::system_clock::now(), {}, false};
-    std::vector<std::future<SlotReading>> readings;
-    for (std::size_t index = 1; index < plan.slots.size(); ++index)
-        readings.push_back(std::async(std::launch::async, read_slot, std::cref(plan), index));
-    if (!plan.slots.empty())
-        row.slots.push_back(read_slot(plan, 0));
-    for (std::future<SlotReading>& reading : readings)
-        row.slots.push_back(reading.get());
-    return row;
-}
 
 // "channel 0" for one slot, "slot 3 channel 0" among several; with the channel's name.
 std::string summary_label(const WatchPlan& plan, const WatchedSlot& slot,
@@ -159,7 +130,7 @@ Written poll_once(PollRun& run, const WatchOptions& options, PollSchedule& sched
         run.header_due = true;
         add_channels(run.summary, run.plan);
     }
-    PollRow row = poll(run.plan);
+    PollRow row = poll_plan(run.plan);
     row.overran = schedule.next(PollSchedule::Clock::now());
     look_at_floats(run.warning, run.plan, row);
     add_to_summary(run.summary, run.plan, row);
@@ -188,24 +159,6 @@ int run_polls(PollRun& run, const WatchOptions& options)
     return !stop_asked() && run.summary.any_failed() ? exit_failure : exit_success;
 }
 
-// The first plan's faults end the watch before any poll: they are the command line's.
-int start_fault(const WatchPlan& plan)
-{
-    if (!plan.backplane->refusal.empty())
-        return exit_failure;
-    if (plan.slots.empty()) {
-        std::fputs("pacsdk: no slot holds a module\n", stderr);
-        return exit_usage;
-    }
-    for (std::size_t index = 0; index < plan.faults.size(); ++index) {
-        if (!plan.faults[index].empty()) {
-            std::fprintf(stderr, "pacsdk: %s\n", plan.faults[index].c_str());
-            return exit_usage;
-        }
-    }
-    return exit_success;
-}
-
 int run_watch(const WatchOptions& options)
 {
     if (!options.source.keys.empty() &&
@@ -220,7 +173,7 @@ int run_watch(const WatchOptions& options)
     if (!given)
         return given.error();
     WatchPlan plan = plan_watch(options.selection, timed_backplane(*given, options.source));
-    if (const int fault = start_fault(plan); fault != exit_success)
+    if (const int fault = plan_start_fault(plan); fault != exit_success)
         return fault;
     catch_stop_signals();
     PollRun run{std::move(plan), {}, {}, false, *given};

@@ -5,31 +5,48 @@
 namespace pacsdk::tool
 {
 
-SampleRing::SampleRing(std::size_t capacity, std::size_t channels)
-    : m_slots(std::max<std::size_t>(capacity, 1)), m_values(m_slots.size() * channels),
-      m_channels(channels)
+SampleRing::SampleRing(std::size_t capacity, std::vector<std::size_t> columns_of_slots)
+    : m_columns_of_slots(std::move(columns_of_slots))
 {
+    for (const std::size_t columns : m_columns_of_slots) {
+        m_first_columns.push_back(m_columns);
+        m_columns += columns;
+    }
+    m_polls.resize(std::max<std::size_t>(capacity, 1),
+                   KeptPoll{{}, false, std::vector<std::string>(m_columns_of_slots.size())});
+    m_values.resize(m_polls.size() * m_columns);
 }
 
-void SampleRing::add(const TrendSample& sample)
+void SampleRing::add(const PollRow& poll)
 {
-    std::size_t slot = slot_of(m_size);
-    if (m_size == m_slots.size())
-        m_oldest = (m_oldest + 1) % m_slots.size();
+    const std::size_t kept = poll_of(m_size);
+    if (m_size == m_polls.size())
+        m_oldest = (m_oldest + 1) % m_polls.size();
     else
         ++m_size;
-    m_slots[slot] = {sample.at, sample.values.empty(), sample.overran, sample.failure};
-    float* values = &m_values[slot * m_channels];
-    for (std::size_t channel = 0; channel < m_channels; ++channel)
-        values[channel] = sample.values.empty() ? 0.0f : sample.values[channel];
+    KeptPoll& slot_poll = m_polls[kept];
+    slot_poll.at = poll.time;
+    slot_poll.overran = poll.overran;
+    float* values = &m_values[kept * m_columns];
+    for (std::size_t slot = 0; slot < slots(); ++slot) {
+        const SlotReading& reading = poll.slots[slot];
+        slot_poll.failures[slot] = reading.failure;
+        for (std::size_t column = 0; column < columns_of(slot); ++column)
+            values[first_column(slot) + column] =
+                reading.values.empty() ? 0.0f : reading.values[column];
+    }
 }
 
-TrendSample SampleRing::sample(std::size_t index) const
+PollRow SampleRing::poll(std::size_t index) const
 {
-    const Slot& kept = m_slots[slot_of(index)];
-    TrendSample back{kept.at, {}, kept.failure, kept.overran};
-    for (std::size_t channel = 0; !kept.failed && channel < m_channels; ++channel)
-        back.values.push_back(value(index, channel));
+    const KeptPoll& kept = m_polls[poll_of(index)];
+    PollRow back{kept.at, {}, kept.overran};
+    for (std::size_t slot = 0; slot < slots(); ++slot) {
+        SlotReading reading{{}, kept.failures[slot]};
+        for (std::size_t column = 0; reading.failure.empty() && column < columns_of(slot); ++column)
+            reading.values.push_back(value(index, first_column(slot) + column));
+        back.slots.push_back(std::move(reading));
+    }
     return back;
 }
 

@@ -1,6 +1,10 @@
 // The polls the window keeps: a ring of fixed size, made once for the longest span it may show,
-// so that a trend left running for days holds no more memory than in its first hour.
+// so that a trend left running for days holds no more memory than in its first hour. Each poll
+// holds every slot's values side by side, one column per channel charted, and each slot's
+// failure apart, so that one slot's failed read breaks only its own lines.
 #pragma once
+
+#include "poll_rows.h"
 
 #include <chrono>
 #include <cstddef>
@@ -12,52 +16,54 @@ namespace pacsdk::tool
 
 using WallClock = std::chrono::system_clock;
 
-struct TrendSample {
-    WallClock::time_point at;
-    // One per charted channel when the poll read; empty when it failed.
-    std::vector<float> values;
-    // The library's line when it failed.
-    std::string failure;
-    bool overran = false;
-};
-
 class SampleRing
 {
 public:
-    SampleRing(std::size_t capacity, std::size_t channels);
+    // columns_of_slots: how many channels each slot charts, in the plan's order.
+    SampleRing(std::size_t capacity, std::vector<std::size_t> columns_of_slots);
 
     // Past the capacity, the oldest poll makes room.
-    void add(const TrendSample& sample);
+    void add(const PollRow& poll);
 
     std::size_t size() const { return m_size; }
-    std::size_t channels() const { return m_channels; }
+    std::size_t slots() const { return m_columns_of_slots.size(); }
+    std::size_t columns() const { return m_columns; }
+    // Where a slot's columns start among the columns of a poll.
+    std::size_t first_column(std::size_t slot) const { return m_first_columns[slot]; }
+    std::size_t columns_of(std::size_t slot) const { return m_columns_of_slots[slot]; }
+
     // Polls from the oldest kept (0) on.
-    WallClock::time_point at(std::size_t index) const { return m_slots[slot_of(index)].at; }
-    bool failed(std::size_t index) const { return m_slots[slot_of(index)].failed; }
-    float value(std::size_t index, std::size_t channel) const
+    WallClock::time_point at(std::size_t index) const { return m_polls[poll_of(index)].at; }
+    bool failed(std::size_t index, std::size_t slot) const
     {
-        return m_values[slot_of(index) * m_channels + channel];
+        return !m_polls[poll_of(index)].failures[slot].empty();
+    }
+    float value(std::size_t index, std::size_t column) const
+    {
+        return m_values[poll_of(index) * m_columns + column];
     }
     // The poll back as it came, for saving.
-    TrendSample sample(std::size_t index) const;
+    PollRow poll(std::size_t index) const;
 
     // The first poll at or after the moment.
     std::size_t first_from(WallClock::time_point moment) const;
 
 private:
-    struct Slot {
+    struct KeptPoll {
         WallClock::time_point at;
-        bool failed = false;
         bool overran = false;
-        std::string failure;
+        // One per slot: the failed read's line, empty when the slot read.
+        std::vector<std::string> failures;
     };
 
-    std::size_t slot_of(std::size_t index) const { return (m_oldest + index) % m_slots.size(); }
+    std::size_t poll_of(std::size_t index) const { return (m_oldest + index) % m_polls.size(); }
 
-    std::vector<Slot> m_slots;
-    // The channels' values of each slot side by side: one block, never grown.
+    std::vector<std::size_t> m_columns_of_slots;
+    std::vector<std::size_t> m_first_columns;
+    std::size_t m_columns = 0;
+    std::vector<KeptPoll> m_polls;
+    // The columns of each poll side by side: one block, never grown.
     std::vector<float> m_values;
-    std::size_t m_channels;
     std::size_t m_oldest = 0;
     std::size_t m_size = 0;
 };

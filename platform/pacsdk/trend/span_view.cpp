@@ -67,17 +67,14 @@ public:
     void add_poll(const SampleRing& ring, std::size_t index, long column)
     {
         ++m_view.polls;
-        if (ring.failed(index))
-            return break_lines();
         if (column != m_column)
             flush();
         m_column = column;
-        const double x = epoch_ms(ring.at(index));
-        for (std::size_t channel = 0; channel < m_columns.size(); ++channel) {
-            const float value = ring.value(index, channel);
-            m_running[channel].add(m_view.channels[channel].figures, value);
-            if (std::isfinite(value))
-                m_columns[channel].add({x, value});
+        for (std::size_t slot = 0; slot < ring.slots(); ++slot) {
+            if (ring.failed(index, slot))
+                break_lines(ring, slot);
+            else
+                add_values(ring, index, slot);
         }
     }
 
@@ -93,12 +90,26 @@ private:
         for (std::size_t channel = 0; channel < m_columns.size(); ++channel)
             m_columns[channel].flush_into(m_view.channels[channel].pieces.back());
     }
-    void break_lines()
+    void add_values(const SampleRing& ring, std::size_t index, std::size_t slot)
     {
-        flush();
-        for (ChannelLine& line : m_view.channels) {
-            if (!line.pieces.back().isEmpty())
-                line.pieces.emplace_back();
+        const double x = epoch_ms(ring.at(index));
+        const std::size_t first = ring.first_column(slot);
+        for (std::size_t column = first; column < first + ring.columns_of(slot); ++column) {
+            const float value = ring.value(index, column);
+            m_running[column].add(m_view.channels[column].figures, value);
+            if (std::isfinite(value))
+                m_columns[column].add({x, value});
+        }
+    }
+    // The slot's lines end here, after what their column holds so far.
+    void break_lines(const SampleRing& ring, std::size_t slot)
+    {
+        const std::size_t first = ring.first_column(slot);
+        for (std::size_t column = first; column < first + ring.columns_of(slot); ++column) {
+            QList<QPointF>& piece = m_view.channels[column].pieces.back();
+            m_columns[column].flush_into(piece);
+            if (!piece.isEmpty())
+                m_view.channels[column].pieces.emplace_back();
         }
     }
 
@@ -113,7 +124,7 @@ private:
 SpanView view_of(const SampleRing& ring, WallClock::time_point from, WallClock::time_point to,
                  int columns)
 {
-    ViewBuilder builder(ring.channels());
+    ViewBuilder builder(ring.columns());
     const double width = std::max(epoch_ms(to) - epoch_ms(from), 1.0) / std::max(columns, 1);
     for (std::size_t index = ring.first_from(from); index < ring.size() && ring.at(index) <= to;
          ++index)

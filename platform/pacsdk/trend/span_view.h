@@ -1,6 +1,6 @@
 // What the chart and the channels' figures show of the polls kept: the polls from a moment on
-// to another, as one line per channel broken where a poll failed, with each channel's latest
-// value and its minimum, maximum and mean over them.
+// to another, as one line per column (a slot's channel) broken where its slot's read failed,
+// with each channel's latest value and its minimum, maximum and mean over them.
 #pragma once
 
 #include "sample_ring.h"

@@ -1,12 +1,12 @@
-// The trend program that `pacsdk trend` becomes: it parses the same options, opens the slot as
-// every command of the tool does, then shows the window, or with --count makes its polls, writes
+// The trend program that `pacsdk trend` becomes: it parses the same options, plans the slots as
+// watch does, then shows the window, or with --count makes its polls, writes
 // the files asked and ends, drawing on Qt's offscreen platform with no display at all.
 #include "exit_codes.h"
-#include "slot_access.h"
+#include "plan_poll.h"
 #include "trend_options.h"
 #include "trend_session.h"
 
-#include "transport/transports.h"
+#include "api/module_read.h"
 
 #include <QApplication>
 
@@ -24,36 +24,6 @@ int usage_fault(const std::string& why)
     return exit_usage;
 }
 
-// The channels asked, or all of the module's; empty, once a line has said why, for a channel
-// the module lacks.
-std::optional<std::vector<int>> charted_channels(const SlotAccess& access,
-                                                 const std::vector<int>& asked)
-{
-    for (const int channel : asked) {
-        if (!is_on_module(access, channel))
-            return std::nullopt;
-    }
-    std::vector<int> channels = asked;
-    for (int channel = 0; asked.empty() && channel < access.module->channels; ++channel)
-        channels.push_back(channel);
-    return channels;
-}
-
-TrendSetup setup_of(const TrendOptions& options, const SlotAccess& access,
-                    const std::vector<int>& channels)
-{
-    TrendSetup setup{options.slot,
-                     channels,
-                     {},
-                     std::chrono::milliseconds(options.interval_ms),
-                     std::chrono::seconds(options.span_s),
-                     QString::fromStdString(where_of(access)),
-                     access.module->transport == &simulator_transport};
-    for (const int channel : channels)
-        setup.labels.push_back({QString("channel %1").arg(channel), {}});
-    return setup;
-}
-
 // Qt ends the process with a message of its own when it finds no display; this says what to do.
 bool has_display()
 {
@@ -67,7 +37,7 @@ bool has_display()
 int main(int argc, char** argv)
 {
     TrendOptions options;
-    CLI::App command("Charts the channels of the module in a slot", "pacsdk trend");
+    CLI::App command("Charts the channels of the modules in slots", "pacsdk trend");
     add_trend_options(command, options);
     try {
         command.parse(argc, argv);
@@ -84,13 +54,11 @@ int main(int argc, char** argv)
                    stderr);
         return exit_failure;
     }
-    const tl::expected<SlotAccess, int> access = access_slot(options.slot);
-    if (!access)
-        return access.error();
-    const std::optional<std::vector<int>> channels = charted_channels(*access, options.channels);
-    if (!channels)
-        return exit_usage;
+    WatchPlan plan = plan_watch(options.selection, backplane_for_reads());
+    if (const int fault = plan_start_fault(plan); fault != exit_success)
+        return fault;
     QApplication application(argc, argv);
-    TrendSession session(options, *access, setup_of(options, *access, *channels));
+    TrendSession session(options, {std::move(plan), std::chrono::milliseconds(options.interval_ms),
+                                   std::chrono::seconds(options.span_s)});
     return session.run();
 }

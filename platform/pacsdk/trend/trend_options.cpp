@@ -2,8 +2,6 @@
 #include "decimal_number.h"
 #include "slot_argument.h"
 
-#include "backplane/backplane.h"
-
 namespace pacsdk::tool
 {
 
@@ -12,8 +10,6 @@ namespace
 
 void add_poll_options(CLI::App& command, TrendOptions& options)
 {
-    command.add_option("CHANNEL", options.channels, "The channels to chart; every channel without")
-        ->transform(channel_number());
     command
         .add_option("--interval", options.interval_ms,
                     "Milliseconds from the start of one poll to the next (1000 unless given)")
@@ -41,11 +37,26 @@ void add_report_options(CLI::App& command, TrendOptions& options)
         ->option_text("FILE");
 }
 
+// Each slot in the spelling with a colon, which reads alike for one slot or several.
+std::vector<std::string> selection_words(const SlotSelection& selection)
+{
+    if (selection.every_slot)
+        return {"all"};
+    std::vector<std::string> words;
+    for (const SlotChoice& choice : selection.slots) {
+        std::string channels;
+        for (const int channel : choice.channels)
+            channels += (channels.empty() ? "" : ",") + std::to_string(channel);
+        words.push_back(std::to_string(choice.slot) + ":" + (channels.empty() ? "all" : channels));
+    }
+    return words;
+}
+
 } // namespace
 
 void add_trend_options(CLI::App& command, TrendOptions& options)
 {
-    add_slot_argument(command, options.slot);
+    add_slots_argument(command, options.selection);
     add_poll_options(command, options);
     add_report_options(command, options);
 }
@@ -66,9 +77,7 @@ std::string trend_options_fault(const TrendOptions& options)
 
 std::vector<std::string> trend_arguments(const TrendOptions& options)
 {
-    std::vector<std::string> words{std::to_string(options.slot)};
-    for (const int channel : options.channels)
-        words.push_back(std::to_string(channel));
+    std::vector<std::string> words = selection_words(options.selection);
     words.insert(words.end(), {"--interval", std::to_string(options.interval_ms), "--span",
                                std::to_string(options.span_s)});
     if (options.count)

@@ -1,8 +1,10 @@
-// What `pacsdk trend` is asked: the slot and channels as `pacsdk watch` takes them, the poll
+// What `pacsdk trend` is asked: the slots and channels as `pacsdk watch` takes them, the poll
 // interval, the span the window shows and, for a report, a count of polls and the files to write.
 // The tool parses them for its help and its refusals; the trend program, which it starts with
 // the same words, parses them again with the same rows.
 #pragma once
+
+#include "slot_argument.h"
 
 #include <CLI/CLI.hpp>
 
@@ -17,8 +19,7 @@ namespace pacsdk::tool
 inline constexpr long max_kept_polls = 360000;
 
 struct TrendOptions {
-    int slot = 0;
-    std::vector<int> channels;
+    SlotSelection selection;
     int interval_ms = 1000;
     int span_s = 600;
     std::optional<long> count;

@@ -1,19 +1,16 @@
 #include "trend_poller.h"
+#include "plan_poll.h"
 #include "poll_schedule.h"
-
-#include "api/module_read.h"
-#include "common/read_failure.h"
 
 #include <utility>
 
 namespace pacsdk::tool
 {
 
-TrendPoller::TrendPoller(SlotAccess access, std::vector<int> channels,
-                         std::chrono::milliseconds interval, std::optional<long> count,
-                         std::function<void()> arrived)
-    : m_access(std::move(access)), m_channels(std::move(channels)), m_interval(interval),
-      m_count(count), m_arrived(std::move(arrived)), m_thread([this] { run(); })
+TrendPoller::TrendPoller(WatchPlan plan, std::chrono::milliseconds interval,
+                         std::optional<long> count, std::function<void()> arrived)
+    : m_plan(std::move(plan)), m_interval(interval), m_count(count), m_arrived(std::move(arrived)),
+      m_thread([this] { run(); })
 {
 }
 
@@ -27,7 +24,7 @@ TrendPoller::~TrendPoller()
     m_thread.join();
 }
 
-std::vector<TrendSample> TrendPoller::take()
+std::vector<PollRow> TrendPoller::take()
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
     return std::exchange(m_pending, {});
@@ -45,7 +42,7 @@ void TrendPoller::run()
     for (long polls = 0; !m_count || polls < *m_count; ++polls) {
         if (polls > 0 && !wait_until(schedule.due()))
             return;
-        TrendSample sample = poll();
+        PollRow sample = poll_plan(m_plan);
         sample.overran = schedule.next(PollSchedule::Clock::now());
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
@@ -54,20 +51,6 @@ void TrendPoller::run()
         }
         m_arrived();
     }
-}
-
-TrendSample TrendPoller::poll() const
-{
-    TrendSample sample{WallClock::now(), {}, {}, false};
-    const Module& module = *m_access.module;
-    std::vector<float> values(static_cast<std::size_t>(module.channels));
-    if (!read_module(*m_access.backplane, module, 0, module.channels, values.data())) {
-        sample.failure = last_read_failure();
-        return sample;
-    }
-    for (const int channel : m_channels)
-        sample.values.push_back(values[static_cast<std::size_t>(channel)]);
-    return sample;
 }
 
 bool TrendPoller::wait_until(std::chrono::steady_clock::time_point due)

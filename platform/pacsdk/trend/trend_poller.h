@@ -3,7 +3,7 @@
 #pragma once
 
 #include "sample_ring.h"
-#include "slot_access.h"
+#include "watch_plan.h"
 
 #include <condition_variable>
 #include <functional>
@@ -20,26 +20,24 @@ class TrendPoller
 public:
     // arrived runs on the polling thread after each poll; it only has to wake the window,
     // which then takes the polls. A count stops the polls after that many.
-    TrendPoller(SlotAccess access, std::vector<int> channels, std::chrono::milliseconds interval,
-                std::optional<long> count, std::function<void()> arrived);
+    TrendPoller(WatchPlan plan, std::chrono::milliseconds interval, std::optional<long> count,
+                std::function<void()> arrived);
     // Waits for a read under way, which its timeout bounds.
     ~TrendPoller();
     TrendPoller(const TrendPoller&) = delete;
     TrendPoller& operator=(const TrendPoller&) = delete;
 
     // The polls since the last take, oldest first.
-    std::vector<TrendSample> take();
+    std::vector<PollRow> take();
     // True once a count was given and its polls are all made.
     bool finished() const;
 
 private:
     void run();
-    TrendSample poll() const;
     // False when asked to stop while waiting.
     bool wait_until(std::chrono::steady_clock::time_point due);
 
-    SlotAccess m_access;
-    std::vector<int> m_channels;
+    WatchPlan m_plan;
     std::chrono::milliseconds m_interval;
     std::optional<long> m_count;
     std::function<void()> m_arrived;
@@ -48,7 +46,7 @@ private:
     std::condition_variable m_stop_asked;
     bool m_stopping = false;
     bool m_finished = false;
-    std::vector<TrendSample> m_pending;
+    std::vector<PollRow> m_pending;
     std::thread m_thread;
 };
 

@@ -1,8 +1,6 @@
 #include "trend_saving.h"
 #include "poll_rows.h"
 
-#include "api/module_read.h"
-
 #include <QFile>
 #include <QImageWriter>
 #include <QPixmap>
@@ -11,18 +9,13 @@
 namespace pacsdk::tool
 {
 
-std::string polls_csv(const SampleRing& ring, int slot, const std::vector<int>& channels,
-                      WallClock::time_point from, WallClock::time_point to)
+std::string polls_csv(const SampleRing& ring, const WatchPlan& plan, WallClock::time_point from,
+                      WallClock::time_point to)
 {
-    const WatchPlan plan =
-        plan_watch(SlotSelection{false, {{slot, channels}}}, backplane_for_reads());
     std::string text = poll_header(plan, OutputFormat::csv);
     for (std::size_t index = ring.first_from(from); index < ring.size() && ring.at(index) <= to;
-         ++index) {
-        const TrendSample sample = ring.sample(index);
-        const PollRow row{sample.at, {{sample.values, sample.failure}}, sample.overran};
-        text += poll_row_text(plan, row, OutputFormat::csv);
-    }
+         ++index)
+        text += poll_row_text(plan, ring.poll(index), OutputFormat::csv);
     return text;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "sample_ring.h"
+#include "watch_plan.h"
 
 #include <QString>
 #include <QWidget>
@@ -12,8 +13,8 @@
 namespace pacsdk::tool
 {
 
-std::string polls_csv(const SampleRing& ring, int slot, const std::vector<int>& channels,
-                      WallClock::time_point from, WallClock::time_point to);
+std::string polls_csv(const SampleRing& ring, const WatchPlan& plan, WallClock::time_point from,
+                      WallClock::time_point to);
 
 // Empty on success, else why the file was not written.
 QString save_text(const QString& path, const std::string& text);

@@ -9,15 +9,13 @@
 namespace pacsdk::tool
 {
 
-TrendSession::TrendSession(const TrendOptions& options, const SlotAccess& access,
-                           const TrendSetup& setup)
+TrendSession::TrendSession(const TrendOptions& options, const TrendSetup& setup)
     : m_options(options), m_window(setup)
 {
-    m_poller = std::make_unique<TrendPoller>(
-        access, setup.channels, setup.interval, options.count, [this] {
-            QMetaObject::invokeMethod(
-                &m_window, [this] { take_polls(); }, Qt::QueuedConnection);
-        });
+    m_poller = std::make_unique<TrendPoller>(setup.plan, setup.interval, options.count, [this] {
+        QMetaObject::invokeMethod(
+            &m_window, [this] { take_polls(); }, Qt::QueuedConnection);
+    });
 }
 
 int TrendSession::run()
@@ -41,9 +39,9 @@ bool TrendSession::write_report()
     m_window.refresh();
     QString fault;
     if (!m_options.csv_path.empty())
-        fault = save_text(QString::fromStdString(m_options.csv_path),
-                          polls_csv(m_window.ring(), m_options.slot, m_window.channels(),
-                                    m_window.view_from(), m_window.view_to()));
+        fault = save_text(
+            QString::fromStdString(m_options.csv_path),
+            polls_csv(m_window.ring(), m_window.plan(), m_window.view_from(), m_window.view_to()));
     if (fault.isEmpty() && !m_options.png_path.empty())
         fault = save_picture(QString::fromStdString(m_options.png_path), m_window.chart());
     if (!fault.isEmpty())

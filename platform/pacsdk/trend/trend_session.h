@@ -15,7 +15,7 @@ namespace pacsdk::tool
 class TrendSession
 {
 public:
-    TrendSession(const TrendOptions& options, const SlotAccess& access, const TrendSetup& setup);
+    TrendSession(const TrendOptions& options, const TrendSetup& setup);
 
     // The exit code: 1 when the report's files could not be written or a poll of it failed.
     int run();

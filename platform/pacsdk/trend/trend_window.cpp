@@ -2,6 +2,8 @@
 #include "trend_options.h"
 #include "trend_saving.h"
 
+#include "transport/transport_row.h"
+
 #include <QDateTime>
 #include <QFileDialog>
 #include <QResizeEvent>
@@ -41,6 +43,40 @@ QString clock_text(WallClock::time_point moment)
         .toString("HH:mm:ss");
 }
 
+// "1" or "1, 3": the slots charted.
+QString slots_text(const WatchPlan& plan)
+{
+    QStringList slots;
+    for (const WatchedSlot& slot : plan.slots)
+        slots << QString::number(slot.slot);
+    return (plan.slots.size() == 1 ? "slot " : "slots ") + slots.join(", ");
+}
+
+// The channel's name and unit as the backplane file gives them, and its slot among several.
+std::vector<ChannelLabel> labels_of(const WatchPlan& plan)
+{
+    std::vector<ChannelLabel> labels;
+    for (const WatchedSlot& slot : plan.slots) {
+        for (const WatchedChannel& channel : slot.channels) {
+            QString name = QString::fromStdString(channel.name);
+            if (channel.name == std::to_string(channel.channel))
+                name = "channel " + name;
+            if (plan.slots.size() > 1)
+                name = QString("slot %1 ").arg(slot.slot) + name;
+            labels.push_back({name, QString::fromStdString(channel.unit)});
+        }
+    }
+    return labels;
+}
+
+std::vector<std::size_t> columns_of_slots(const WatchPlan& plan)
+{
+    std::vector<std::size_t> columns;
+    for (const WatchedSlot& slot : plan.slots)
+        columns.push_back(slot.channels.size());
+    return columns;
+}
+
 std::size_t kept_polls(const TrendSetup& setup)
 {
     const std::chrono::seconds longest = offered_spans(setup.span, setup.interval).back();
@@ -63,13 +99,14 @@ std::vector<std::chrono::seconds> offered_spans(std::chrono::seconds asked,
 }
 
 TrendWindow::TrendWindow(const TrendSetup& setup)
-    : m_setup(setup), m_ring(kept_polls(setup), setup.channels.size()), m_span(setup.span)
+    : m_setup(setup), m_ring(kept_polls(setup), columns_of_slots(setup.plan)), m_span(setup.span)
 {
+    const std::vector<ChannelLabel> labels = labels_of(setup.plan);
     std::vector<QString> names;
-    for (const ChannelLabel& label : setup.labels)
+    for (const ChannelLabel& label : labels)
         names.push_back(label.name);
     m_chart = new TrendChart(names, this);
-    m_figures = new FiguresTable(setup.labels, this);
+    m_figures = new FiguresTable(labels, this);
     m_status = new QLabel(this);
     m_status->setWordWrap(true);
     m_status->setAccessibleName("Status");
@@ -80,8 +117,8 @@ TrendWindow::TrendWindow(const TrendSetup& setup)
     // window from becoming narrow, where the narrow arrangement takes over.
     m_layout->setSizeConstraint(QLayout::SetNoConstraint);
     m_controls = new QGridLayout;
-    setWindowTitle(QString("pacsdk trend: slot %1").arg(setup.slot));
-    setAccessibleName(QString("Trend of slot %1").arg(setup.slot));
+    setWindowTitle("pacsdk trend: " + slots_text(setup.plan));
+    setAccessibleName("Trend of " + slots_text(setup.plan));
     resize(800, 480);
     connect(&m_repaint, &QTimer::timeout, this, &TrendWindow::refresh);
     m_repaint.start(repaint_period);
@@ -158,9 +195,9 @@ void TrendWindow::arrange(const Arrangement& arrangement)
     lay_out_controls(arrangement.control_columns);
 }
 
-void TrendWindow::add_polls(const std::vector<TrendSample>& polls)
+void TrendWindow::add_polls(const std::vector<PollRow>& polls)
 {
-    for (const TrendSample& poll : polls) {
+    for (const PollRow& poll : polls) {
         m_ring.add(poll);
         tell_poll(poll);
     }
@@ -168,32 +205,46 @@ void TrendWindow::add_polls(const std::vector<TrendSample>& polls)
         show_status();
 }
 
-void TrendWindow::tell_poll(const TrendSample& poll)
+void TrendWindow::tell_poll(const PollRow& poll)
 {
-    if (!poll.values.empty()) {
+    const auto failed = std::find_if(poll.slots.begin(), poll.slots.end(),
+                                     [](const SlotReading& slot) { return !slot.failure.empty(); });
+    if (failed == poll.slots.end()) {
         if (m_failing_since_polls > 0)
             m_failure_line = QString("%1: answering again after %2 failed polls")
-                                 .arg(clock_text(poll.at))
+                                 .arg(clock_text(poll.time))
                                  .arg(m_failing_since_polls);
         m_failing_since_polls = 0;
         return;
     }
     ++m_failed_polls;
     ++m_failing_since_polls;
-    m_failure_line =
-        QString("%1: pacsdk: %2").arg(clock_text(poll.at), QString::fromStdString(poll.failure));
+    m_failure_line = QString("%1: pacsdk: %2")
+                         .arg(clock_text(poll.time), QString::fromStdString(failed->failure));
+}
+
+// How each slot is reached, or that the backplane is simulated.
+QString TrendWindow::modules_line() const
+{
+    const WatchPlan& plan = m_setup.plan;
+    QStringList modules;
+    bool all_simulated = true;
+    for (std::size_t index = 0; index < plan.slots.size(); ++index) {
+        const Module& module = *plan.modules[index];
+        all_simulated = all_simulated && plan.slots[index].simulated;
+        modules << QString("slot %1: %2")
+                       .arg(plan.slots[index].slot)
+                       .arg(QString::fromStdString(
+                           module.transport->where(*plan.backplane, module)));
+    }
+    if (all_simulated)
+        return "Simulated backplane: these values come from no module";
+    return modules.join("; ") + QString(", every %1 ms").arg(m_setup.interval.count());
 }
 
 void TrendWindow::show_status()
 {
-    QStringList lines;
-    if (m_setup.simulated)
-        lines << "Simulated backplane: these values come from no module";
-    else
-        lines << QString("Slot %1: %2, every %3 ms")
-                     .arg(m_setup.slot)
-                     .arg(m_setup.where)
-                     .arg(m_setup.interval.count());
+    QStringList lines{modules_line()};
     if (!m_failure_line.isEmpty())
         lines << m_failure_line;
     if (m_paused)
@@ -230,8 +281,7 @@ void TrendWindow::change_span(int index)
 void TrendWindow::save_csv()
 {
     save_as("Save the polls in view", "trend.csv", "CSV (*.csv)", [this](const QString& path) {
-        return save_text(path,
-                         polls_csv(m_ring, m_setup.slot, m_setup.channels, view_from(), view_to()));
+        return save_text(path, polls_csv(m_ring, m_setup.plan, view_from(), view_to()));
     });
 }
 

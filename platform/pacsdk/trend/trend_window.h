@@ -7,6 +7,7 @@
 #include "figures_table.h"
 #include "sample_ring.h"
 #include "trend_chart.h"
+#include "watch_plan.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -22,14 +23,10 @@ namespace pacsdk::tool
 {
 
 struct TrendSetup {
-    int slot = 0;
-    std::vector<int> channels;
-    std::vector<ChannelLabel> labels;
+    // The slots and channels charted, with their names, units and modules.
+    WatchPlan plan;
     std::chrono::milliseconds interval{1000};
     std::chrono::seconds span{600};
-    // How the module is reached, as the failure lines name it.
-    QString where;
-    bool simulated = false;
 };
 
 class TrendWindow : public QWidget
@@ -38,12 +35,12 @@ public:
     explicit TrendWindow(const TrendSetup& setup);
 
     // Takes the polls from the polling thread into the ring, then repaints.
-    void add_polls(const std::vector<TrendSample>& polls);
+    void add_polls(const std::vector<PollRow>& polls);
     // Repaints up to the clock's now, unless paused.
     void refresh();
 
     const SampleRing& ring() const { return m_ring; }
-    const std::vector<int>& channels() const { return m_setup.channels; }
+    const WatchPlan& plan() const { return m_setup.plan; }
     // The moments the chart shows now, from the oldest to the newest.
     WallClock::time_point view_from() const { return m_view_to - m_span; }
     WallClock::time_point view_to() const { return m_view_to; }
@@ -73,8 +70,9 @@ private:
     // Asks where, then writes there and tells in the status line how it went.
     void save_as(const QString& title, const QString& name, const QString& filter,
                  const std::function<QString(const QString&)>& write);
-    void tell_poll(const TrendSample& poll);
+    void tell_poll(const PollRow& poll);
     void show_status();
+    QString modules_line() const;
 
     TrendSetup m_setup;
     SampleRing m_ring;
