@@ -3,6 +3,7 @@
 // listing of the devices with their ready slot tables.
 #include "backplane_file.h"
 #include "fake_devices.h"
+#include "holding_proxy.h"
 #include "iio_slots.h"
 #include "iiod_server.h"
 #include "silent_listener.h"
@@ -10,13 +11,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <set>
+#include <sstream>
 
 namespace
 {
 
-class ToolOnIio : public ::testing::TestWithParam<std::string>
+// The fake devices, and iiod serving them, for each suite of tests.
+class OnFakeDevices : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
@@ -33,12 +37,16 @@ protected:
         remove_every_device();
     }
 
-    std::string context() const { return GetParam() == "local" ? "local:" : iiod->uri(); }
-
     static std::unique_ptr<IiodServer> iiod;
 };
 
-std::unique_ptr<IiodServer> ToolOnIio::iiod;
+std::unique_ptr<IiodServer> OnFakeDevices::iiod;
+
+class ToolOnIio : public OnFakeDevices, public ::testing::WithParamInterface<std::string>
+{
+protected:
+    std::string context() const { return GetParam() == "local" ? "local:" : iiod->uri(); }
+};
 
 struct Output {
     std::vector<std::string> arguments;
@@ -222,6 +230,79 @@ TEST(ToolOnIioContexts, AContextThatCannotBeMadeIsOneLine)
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, each.err);
     }
+}
+
+// iiod behind a proxy that holds the answers to attribute reads: the context is made at once,
+// and only the listing's reads are slow.
+class ToolOnSlowIiod : public OnFakeDevices
+{
+protected:
+    static int iiod_port() { return std::stoi(iiod->uri().substr(iiod->uri().rfind(':') + 1)); }
+};
+
+// libiio writes lines of its own ("ERROR: ...") to standard error; the tool's begin with
+// "pacsdk: ".
+std::string tool_lines(const std::string& err)
+{
+    std::istringstream lines(err);
+    std::string kept;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("pacsdk: "))
+            kept += line + "\n";
+    }
+    return kept;
+}
+
+// Every value line of a listing that stopped is one of the whole listing's: a late answer was
+// never taken for another channel's.
+void expect_values_of(const std::string& stopped, const std::string& whole)
+{
+    std::istringstream lines(stopped);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("#   ") && line.find(": no value: ") == std::string::npos) {
+            EXPECT_NE(whole.find(line + "\n"), std::string::npos) << line;
+        }
+    }
+}
+
+// An answer later than the listing's timeout may still come, and would be taken for the next
+// channel's: the listing stops at it, exit 1, with the reason on standard error.
+TEST_F(ToolOnSlowIiod, AnAnswerLaterThanTheTimeoutEndsTheListing)
+{
+    HoldingProxy slow(iiod_port());
+    const std::string uri = "ip:127.0.0.1:" + std::to_string(slow.port());
+    slow.hold_reads(std::chrono::milliseconds(700));
+    const ToolRun run = run_tool({"iio", uri, "--timeout", "500"}, std::chrono::seconds(20));
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.out, "# iio:device0 ads1115\n"
+                       "#   voltage0: no value: timeout after 500 ms waiting for the answer\n");
+    EXPECT_EQ(tool_lines(run.err),
+              "pacsdk: " + uri +
+                  ": timeout after 500 ms waiting for the answer; a late answer would be "
+                  "taken for the next, so the listing stops here\n");
+}
+
+// Each answer 300 ms late, the timeout 400 ms: fifteen channels would take 4.5 s, and the
+// listing ends within ten timeouts, every value it gave right.
+TEST_F(ToolOnSlowIiod, ASlowIiodEndsTheListingWithinTenTimeouts)
+{
+    HoldingProxy slow(iiod_port());
+    const std::string uri = "ip:127.0.0.1:" + std::to_string(slow.port());
+    const ToolRun whole = run_tool({"iio", uri}, std::chrono::seconds(20));
+    ASSERT_EQ(whole.exit_code, 0) << whole.err;
+    slow.hold_reads(std::chrono::milliseconds(300));
+    const auto started = std::chrono::steady_clock::now();
+    const ToolRun run = run_tool({"iio", uri, "--timeout", "400"}, std::chrono::seconds(20));
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(run.exit_code, 1);
+    const std::string line = tool_lines(run.err);
+    EXPECT_TRUE(line.starts_with("pacsdk: " + uri + ": ")) << run.err;
+    EXPECT_NE(line.find("the listing stops"), std::string::npos) << run.err;
+    EXPECT_EQ(line.find('\n'), line.size() - 1) << run.err;
+    // Ten timeouts, and the program's start and the context's making.
+    EXPECT_LT(took, std::chrono::milliseconds(4000 + 1500));
+    EXPECT_EQ(run.out.find("[slot.1]"), std::string::npos) << run.out;
+    expect_values_of(run.out, whole.out.substr(0, whole.out.find("[slot.1]")));
 }
 
 } // namespace

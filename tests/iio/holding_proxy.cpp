@@ -1,12 +1,14 @@
 #include "holding_proxy.h"
 #include "loopback.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <deque>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <stdexcept>
+#include <string_view>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
@@ -21,10 +23,12 @@ struct Held {
     Clock::time_point due;
 };
 
-bool pass_on(int from, int to)
+// Whether the piece passed on is a READ command goes to `read`.
+bool pass_on(int from, int to, bool& read)
 {
     char chunk[4096];
     const ssize_t got = recv(from, chunk, sizeof chunk, 0);
+    read = got >= 5 && std::string_view(chunk, 5) == "READ ";
     return got > 0 && send(to, chunk, static_cast<std::size_t>(got), MSG_NOSIGNAL) == got;
 }
 
@@ -79,6 +83,7 @@ void HoldingProxy::relay(int client)
     const int server = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const sockaddr_in address = loopback_address(m_server_port);
     std::deque<Held> held;
+    bool answering_read = false;
     bool open = connect(server, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     while (open) {
         pollfd watched[] = {{m_stop[0], POLLIN, 0}, {client, POLLIN, 0}, {server, POLLIN, 0}};
@@ -91,14 +96,16 @@ void HoldingProxy::relay(int client)
             held.pop_front();
         }
         if (open && watched[1].revents != 0)
-            open = pass_on(client, server);
+            open = pass_on(client, server, answering_read);
         if (open && watched[2].revents != 0) {
             std::vector<char> chunk(4096);
             const ssize_t got = recv(server, chunk.data(), chunk.size(), 0);
             open = got > 0;
             chunk.resize(open ? static_cast<std::size_t>(got) : 0);
+            const int held_ms = answering_read ? std::max(m_held_ms.load(), m_read_held_ms.load())
+                                               : m_held_ms.load();
             if (open)
-                held.push_back({chunk, Clock::now() + std::chrono::milliseconds(m_held_ms)});
+                held.push_back({chunk, Clock::now() + std::chrono::milliseconds(held_ms)});
         }
     }
     close(server);

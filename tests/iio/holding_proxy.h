@@ -19,6 +19,12 @@ public:
     int port() const { return m_port; }
     // From now on, each piece of the server's answer is held this long.
     void hold(std::chrono::milliseconds held) { m_held_ms = static_cast<int>(held.count()); }
+    // From now on, the answers to the client's READ commands (an attribute's value) are held
+    // this long: a context is made at once, and only its reads are slow.
+    void hold_reads(std::chrono::milliseconds held)
+    {
+        m_read_held_ms = static_cast<int>(held.count());
+    }
 
 private:
     void serve();
@@ -29,5 +35,6 @@ private:
     int m_port = 0;
     int m_stop[2] = {-1, -1};
     std::atomic<int> m_held_ms{0};
+    std::atomic<int> m_read_held_ms{0};
     std::thread m_thread;
 };
