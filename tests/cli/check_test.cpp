@@ -151,6 +151,16 @@ const std::vector<BrokenFile> broken_files = {
      "FILE:4: slot.0.unit: 256 is out of range 0 to 255\n"
      "FILE:13: slot.1.speed: unknown key\n"
      "FILE:18: slot.4.channel_ids: 1 ids for 2 channels; one id per channel\n"},
+    {"a slot's first fault in the file, whatever its key's name",
+     "[slot.1]\ntransport = \"rtu\"\ndevice = \"/dev/null\"\nunit = 0\nchannels = 200\n"
+     "format = \"int16\"\n",
+     "FILE:4: slot.1.unit: 0 is out of range 1 to 247\n"},
+    {"the same in dotted keys",
+     "slot.3.transport = \"tcp\"\nslot.3.host = \"h\"\nslot.3.unit = 1\nslot.3.format = \"x\"\n"
+     "slot.3.channels = 0\n",
+     "FILE:4: slot.3.format: must be one of float32_abcd, float32_cdab, float32_badc, "
+     "float32_dcba, int16, uint16, int32_abcd, int32_cdab, int32_badc, int32_dcba, uint32_abcd, "
+     "uint32_cdab, uint32_badc, uint32_dcba\n"},
     {"a slot beyond the backplane beside a good one",
      "[slot.8]\ntransport = \"simulator\"\nchannels = 1\n"
      "[slot.0]\ntransport = \"simulator\"\nchannels = 1\n",

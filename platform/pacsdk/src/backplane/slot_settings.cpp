@@ -2,7 +2,10 @@
 #include "backplane/config_values.h"
 #include "transport/transports.h"
 
+#include <algorithm>
 #include <array>
+#include <tuple>
+#include <vector>
 
 namespace pacsdk
 {
@@ -116,6 +119,22 @@ void check_one_per_channel(const SlotDraft& draft, const char* key,
                                        std::to_string(channels) + " channels; one per channel");
 }
 
+// The parser holds a table's keys by name; read in the file's order, a slot's first fault is the
+// first that the file shows.
+std::vector<std::pair<std::string_view, const toml::node*>>
+in_file_order(const toml::table& settings)
+{
+    std::vector<std::pair<std::string_view, const toml::node*>> keys;
+    for (auto&& [key, node] : settings)
+        keys.emplace_back(key.str(), &node);
+    std::stable_sort(keys.begin(), keys.end(), [](const auto& one, const auto& other) {
+        const toml::source_position& first = one.second->source().begin;
+        const toml::source_position& second = other.second->source().begin;
+        return std::tie(first.line, first.column) < std::tie(second.line, second.column);
+    });
+    return keys;
+}
+
 } // namespace
 
 Setting SlotDraft::setting(std::string_view key) const
@@ -130,9 +149,9 @@ Module read_slot(int16_t slot, const toml::table& settings, TransportState& shar
     SlotDraft draft{settings, "slot." + std::to_string(slot), nullptr, {}, {}, {}};
     draft.transport = &read_transport(draft);
     draft.module.address = draft.transport->blank_address(*draft.transport);
-    for (auto&& [key, node] : settings) {
-        const Setting setting{node, draft.name + "." + std::string(key.str())};
-        key_named(setting, key.str(), *draft.transport).read(setting, draft);
+    for (const auto& [key, node] : in_file_order(settings)) {
+        const Setting setting{*node, draft.name + "." + std::string(key)};
+        key_named(setting, key, *draft.transport).read(setting, draft);
     }
     check_required(draft);
     check_one_per_channel(draft, "names", draft.labels.names);

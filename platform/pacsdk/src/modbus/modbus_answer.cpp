@@ -10,13 +10,14 @@ namespace
 {
 
 // The exception codes of the Modbus application protocol with their names.
-constexpr std::array<std::pair<int, const char*>, 9> exception_names = {{
+constexpr std::array<std::pair<int, const char*>, 10> exception_names = {{
     {1, "illegal function"},
     {2, "illegal data address"},
     {3, "illegal data value"},
     {4, "server device failure"},
     {5, "acknowledge"},
     {6, "server device busy"},
+    {7, "negative acknowledge"},
     {8, "memory parity error"},
     {10, "gateway path unavailable"},
     {11, "gateway target device failed to respond"},
