@@ -21,8 +21,12 @@ const std::vector<FailingOutput> failing_outputs = {
 };
 
 const std::vector<std::vector<std::string>> commands = {
-    {"read", "0"}, {"read", "4", "1", "--format", "json"},
-    {"check"},     {"watch", "6", "--count", "3", "--interval", "10"},
+    {"read", "0"},
+    {"read", "4", "1", "--format", "json"},
+    {"check"},
+    {"watch", "6", "--count", "3", "--interval", "10"},
+    {"watch", "0:1", "6:all", "--count", "2", "--format", "json"},
+    {"watch", "all", "--count", "2", "--format", "prometheus"},
     {"--help"},
 };
 

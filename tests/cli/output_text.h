@@ -3,8 +3,10 @@
 #pragma once
 
 #include <climits>
+#include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 inline std::string with_word(std::string text, const std::string& part, const std::string& word)
 {
@@ -20,4 +22,13 @@ inline std::string host_name()
     char name[HOST_NAME_MAX + 1] = {};
     gethostname(name, sizeof name - 1);
     return name;
+}
+
+inline std::vector<std::string> lines_of(const std::string& text)
+{
+    std::istringstream stream(text);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    return lines;
 }

@@ -95,7 +95,63 @@ ToolRun finished(FILE* out, FILE* err, int exit_code)
     return run;
 }
 
+// What the file holds now, read without moving the offset that the child writes at.
+std::string contents_so_far(FILE* file)
+{
+    std::string text;
+    char block[4096];
+    for (ssize_t read = 0;
+         (read = pread(fileno(file), block, sizeof block, static_cast<off_t>(text.size()))) > 0;)
+        text.append(block, static_cast<std::size_t>(read));
+    return text;
+}
+
 } // namespace
+
+bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+RunningTool::RunningTool(const std::vector<std::string>& arguments)
+    : m_out(std::tmpfile()), m_err(std::tmpfile()), m_child(start(arguments, m_out, m_err))
+{
+}
+
+RunningTool::~RunningTool()
+{
+    if (!m_finished) {
+        kill(m_child, SIGKILL);
+        finish();
+    }
+}
+
+std::string RunningTool::out() const
+{
+    return contents_so_far(m_out);
+}
+
+std::string RunningTool::err() const
+{
+    return contents_so_far(m_err);
+}
+
+void RunningTool::signal(int signal) const
+{
+    kill(m_child, signal);
+}
+
+ToolRun RunningTool::finish()
+{
+    m_finished = true;
+    return finished(m_out, m_err, wait_for(m_child, std::chrono::seconds(10)));
+}
 
 ToolRun run_tool(const std::vector<std::string>& arguments, std::chrono::milliseconds limit)
 {

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <chrono>
+#include <cstdio>
+#include <functional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 struct ToolRun {
@@ -27,6 +30,35 @@ ToolRun run_tool(const std::vector<std::string>& arguments,
 // signal again each `after` later.
 ToolRun run_tool_until_signal(const std::vector<std::string>& arguments,
                               std::chrono::milliseconds after, int signal, int times = 1);
+
+// Waits until the condition holds, checking it every few milliseconds; false once the limit has
+// passed without it.
+bool wait_until(const std::function<bool()>& condition,
+                std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+// A pacsdk that runs while the test acts on it: edits its file, moves its output, signals it.
+class RunningTool
+{
+public:
+    explicit RunningTool(const std::vector<std::string>& arguments);
+    // Kills it if it still runs.
+    ~RunningTool();
+    RunningTool(const RunningTool&) = delete;
+    RunningTool& operator=(const RunningTool&) = delete;
+
+    // What it has written so far.
+    std::string out() const;
+    std::string err() const;
+    void signal(int signal) const;
+    // Waits for its end, within a limit that a hang cannot pass.
+    ToolRun finish();
+
+private:
+    FILE* m_out;
+    FILE* m_err;
+    pid_t m_child;
+    bool m_finished = false;
+};
 
 // Runs pacsdk with standard output on the file at the path, or closed without one; out is empty.
 ToolRun run_tool_writing_to(const std::vector<std::string>& arguments, const char* output);

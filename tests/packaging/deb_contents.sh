@@ -10,6 +10,7 @@ icons=/usr/share/icons/hicolor
 
 expected="./usr/bin/morvane
 ./usr/bin/pacsdk
+./usr/lib/systemd/system/pacsdk-watch.service
 ./usr/$libdir/libPACSDK.so
 ./usr/libexec/morvane/pacsdk-trend
 ./usr/share/applications/morvane.desktop
@@ -92,7 +93,22 @@ completion() {
 [ "$(completion pacsdk trend 0 --s)" = --span ] || fail "completion of pacsdk trend 0 --s"
 [ "$(completion pacsdk read 0 --f)" = --format ] || fail "completion of pacsdk read 0 --f"
 [ "$(completion pacsdk scan rtu /dev/tty --pa)" = --parity ] || fail "completion of --parity"
-[ "$(completion pacsdk watch 0 --format '')" = "csv json" ] || fail "completion of watch's formats"
+[ "$(completion pacsdk watch 0 --format '')" = "csv json prometheus" ] ||
+    fail "completion of watch's formats"
+# The service's unit is one systemd takes, for a program the package holds, and it is hardened:
+# no root, a read-only system, no device but the serial lines.
+unit=$root/usr/lib/systemd/system/pacsdk-watch.service
+# It is checked with its program where the package was unpacked.
+mkdir "$root/units"
+sed "s|=/usr/bin/pacsdk |=$root/usr/bin/pacsdk |" "$unit" >"$root/units/pacsdk-watch.service"
+systemd-analyze verify --man=no "$root/units/pacsdk-watch.service" >"$root/verify" 2>&1 ||
+    fail "systemd-analyze refuses the unit:"$'\n'"$(cat "$root/verify")"
+for line in DynamicUser=yes ProtectSystem=strict DevicePolicy=closed 'CapabilityBoundingSet=' \
+    'StandardOutput=append:/var/log/pacsdk-watch.csv'; do
+    grep -qxF "$line" "$unit" || fail "the unit lacks $line"
+done
+exec_start=$(sed -n 's/^ExecStart=\([^ ]*\).*/\1/p' "$unit")
+[ -x "$root$exec_start" ] || fail "the unit starts $exec_start, which the package does not hold"
 appstreamcli validate --no-net --explain \
     "$root/usr/share/metainfo/org.example.morvane.metainfo.xml" >"$root/appstream" 2>&1 ||
     fail "appstreamcli refuses the metainfo:"$'\n'"$(cat "$root/appstream")"

@@ -11,7 +11,7 @@
 namespace pacsdk::tool
 {
 
-enum class OutputFormat { text, csv, json };
+enum class OutputFormat { text, csv, json, prometheus };
 
 struct ChannelReading {
     int channel = 0;

@@ -53,7 +53,7 @@ int plan_start_fault(const WatchPlan& plan)
     for (std::size_t index = 0; index < plan.faults.size(); ++index) {
         if (!plan.faults[index].empty()) {
             std::fprintf(stderr, "pacsdk: %s\n", plan.faults[index].c_str());
-            return exit_usage;
+            return plan.refused_as_simulated[index] ? exit_failure : exit_usage;
         }
     }
     return exit_success;

@@ -13,7 +13,7 @@ namespace pacsdk::tool
 PollRow poll_plan(const WatchPlan& plan);
 
 // 0 when the plan can be polled; else the exit code, once a line has said why: a refused file,
-// no slot with a module, a slot or channel the backplane lacks.
+// no slot with a module, a slot or channel the backplane lacks, simulated values refused.
 int plan_start_fault(const WatchPlan& plan);
 
 } // namespace pacsdk::tool

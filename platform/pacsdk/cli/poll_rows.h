@@ -29,7 +29,7 @@ struct PollRow {
     bool overran = false;
 };
 
-// The header line for CSV, nothing for the other formats.
+// The header line for CSV, nothing for JSON.
 std::string poll_header(const WatchPlan& plan, OutputFormat format);
 std::string poll_row_text(const WatchPlan& plan, const PollRow& row, OutputFormat format);
 

@@ -47,17 +47,29 @@ void note_stop(int signal)
     stop_signal = signal;
 }
 
+volatile std::sig_atomic_t reload_signal = 0;
+
+void note_reload(int)
+{
+    reload_signal = 1;
+}
+
+// Without SA_RESTART, so that a sleep until the next poll returns at once.
+void catch_signal(int signal, void (*handler)(int))
+{
+    struct sigaction action {
+    };
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+}
+
 } // namespace
 
 void catch_stop_signals()
 {
-    // Without SA_RESTART, so that a sleep until the next poll returns at once.
-    struct sigaction action {
-    };
-    action.sa_handler = note_stop;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    catch_signal(SIGINT, note_stop);
+    catch_signal(SIGTERM, note_stop);
     // A reader that has gone ends the rows through a failed write, not through the signal.
     std::signal(SIGPIPE, SIG_IGN);
 }
@@ -65,6 +77,19 @@ void catch_stop_signals()
 bool stop_asked()
 {
     return stop_signal != 0;
+}
+
+void catch_reload_signal()
+{
+    catch_signal(SIGHUP, note_reload);
+}
+
+bool reload_asked()
+{
+    if (reload_signal == 0)
+        return false;
+    reload_signal = 0;
+    return true;
 }
 
 void hold_end_for_second_stop(std::string text, int exit_code)

@@ -1,7 +1,7 @@
 // pacsdk watch SLOTS: polls the modules of one or several slots on the library's kept links
 // and writes one row per poll, flushed as it comes, until its count is reached or SIGINT or
 // SIGTERM ends it; a summary of the run goes to standard error. The backplane file in force is
-// followed from poll to poll.
+// followed from poll to poll, and SIGHUP opens an output file named by --output again.
 #include "command.h"
 #include "command_line_slot.h"
 #include "decimal_number.h"
@@ -9,17 +9,19 @@
 #include "implausible_floats.h"
 #include "output_format_option.h"
 #include "plan_poll.h"
+#include "poll_output.h"
+#include "poll_prometheus.h"
 #include "poll_rows.h"
 #include "poll_schedule.h"
 #include "poll_summary.h"
 #include "slot_argument.h"
-#include "standard_output.h"
 #include "stop_signals.h"
 #include "watch_plan.h"
 
 #include "api/module_read.h"
 #include "common/read_failure.h"
 
+#include <array>
 #include <cstdio>
 #include <memory>
 
@@ -35,7 +37,24 @@ struct WatchOptions {
     int interval_ms = 1000;
     std::optional<long> count;
     OutputFormat format = OutputFormat::csv;
+    std::optional<std::string> output;
+    bool strict = false;
 };
+
+using SlotSuccesses = std::array<std::optional<std::chrono::system_clock::time_point>, slot_count>;
+
+// When each slot of the plan last read, kept by the slot's number so that an edit keeps them.
+LastSuccesses last_successes_of(const PollRow& row, const WatchPlan& plan, SlotSuccesses& slots)
+{
+    LastSuccesses last_successes;
+    for (std::size_t index = 0; index < row.slots.size(); ++index) {
+        auto& last_success = slots[static_cast<std::size_t>(plan.slots[index].slot)];
+        if (row.slots[index].failure.empty())
+            last_success = row.time;
+        last_successes.push_back(last_success);
+    }
+    return last_successes;
+}
 
 // "channel 0" for one slot, "slot 3 channel 0" among several; with the channel's name.
 std::string summary_label(const WatchPlan& plan, const WatchedSlot& slot,
@@ -85,8 +104,10 @@ void look_at_floats(ImplausibleFloatWarning& warning, const WatchPlan& plan, con
 
 struct PollRun {
     WatchPlan plan;
+    PollOutput output;
     PollSummary summary;
     ImplausibleFloatWarning warning;
+    SlotSuccesses last_successes{};
     bool header_due = false;
     // The backplane as the library last gave it, before the command's timeout.
     std::shared_ptr<const Backplane> in_force;
@@ -104,8 +125,8 @@ bool follow_file(PollRun& run, const WatchOptions& options)
     if (backplane == run.in_force)
         return false;
     run.in_force = backplane;
-    WatchPlan next =
-        plan_watch(options.selection, timed_backplane(std::move(backplane), options.source));
+    WatchPlan next = plan_watch(
+        options.selection, timed_backplane(std::move(backplane), options.source), options.strict);
     for (const std::string& line : changed_slots(plan, next))
         std::fprintf(stderr, "pacsdk: the backplane file changed; from this poll on, %s\n",
                      line.c_str());
@@ -114,12 +135,29 @@ bool follow_file(PollRun& run, const WatchOptions& options)
     return new_columns;
 }
 
-// Sleeps until the next poll is due; false to end the polls.
-bool wait_for_poll(const PollSchedule& schedule)
+// A SIGHUP opens the output file again; a file that starts empty gets the header at its top.
+bool take_reload(PollOutput& output, bool& header_due)
+{
+    if (!reload_asked())
+        return true;
+    if (!output.reopen())
+        return false;
+    header_due = header_due || output.starts_empty();
+    return true;
+}
+
+// Sleeps until the next poll is due, SIGHUPs taken on the way; false to end the polls, with
+// written saying whether the output failed.
+bool wait_for_poll(const PollSchedule& schedule, PollOutput& output, bool& header_due,
+                   Written& written)
 {
     while (!schedule.wait()) {
         if (stop_asked())
             return false;
+        if (!take_reload(output, header_due)) {
+            written = Written::failed;
+            return false;
+        }
     }
     return true;
 }
@@ -131,12 +169,15 @@ Written poll_once(PollRun& run, const WatchOptions& options, PollSchedule& sched
         add_channels(run.summary, run.plan);
     }
     PollRow row = poll_plan(run.plan);
+    const LastSuccesses last_successes = last_successes_of(row, run.plan, run.last_successes);
     row.overran = schedule.next(PollSchedule::Clock::now());
     look_at_floats(run.warning, run.plan, row);
     add_to_summary(run.summary, run.plan, row);
     const std::string header = run.header_due ? poll_header(run.plan, options.format) : "";
     run.header_due = false;
-    return write_flushed(header + poll_row_text(run.plan, row, options.format));
+    if (options.format == OutputFormat::prometheus)
+        return run.output.write(prometheus_text(run.plan, row, last_successes));
+    return run.output.write(header + poll_row_text(run.plan, row, options.format));
 }
 
 // A requested stop ends well, whatever the polls met; a run of a count fails when a poll did.
@@ -145,10 +186,10 @@ int run_polls(PollRun& run, const WatchOptions& options)
     add_channels(run.summary, run.plan);
     hold_end_for_second_stop(run.summary.text(), exit_success);
     PollSchedule schedule(std::chrono::milliseconds(options.interval_ms));
-    Written written = write_flushed(poll_header(run.plan, options.format));
+    Written written = run.output.write(poll_header(run.plan, options.format));
     bool going = written == Written::whole && !stop_asked();
     for (long polls = 0; going && (!options.count || polls < *options.count); ++polls) {
-        if (polls > 0 && !wait_for_poll(schedule))
+        if (polls > 0 && !wait_for_poll(schedule, run.output, run.header_due, written))
             break;
         written = poll_once(run, options, schedule);
         going = written == Written::whole && !stop_asked();
@@ -157,6 +198,16 @@ int run_polls(PollRun& run, const WatchOptions& options)
     if (written == Written::failed)
         return exit_failure;
     return !stop_asked() && run.summary.any_failed() ? exit_failure : exit_success;
+}
+
+std::optional<PollOutput> output_of(const WatchOptions& options)
+{
+    if (!options.output)
+        return PollOutput::open(PollOutput::Kind::standard_output);
+    return PollOutput::open(options.format == OutputFormat::prometheus
+                                ? PollOutput::Kind::replaced_file
+                                : PollOutput::Kind::appended_file,
+                            *options.output);
 }
 
 int run_watch(const WatchOptions& options)
@@ -172,11 +223,16 @@ int run_watch(const WatchOptions& options)
         given_backplane(first_slot, options.source);
     if (!given)
         return given.error();
-    WatchPlan plan = plan_watch(options.selection, timed_backplane(*given, options.source));
+    WatchPlan plan =
+        plan_watch(options.selection, timed_backplane(*given, options.source), options.strict);
     if (const int fault = plan_start_fault(plan); fault != exit_success)
         return fault;
+    std::optional<PollOutput> output = output_of(options);
+    if (!output)
+        return exit_failure;
     catch_stop_signals();
-    PollRun run{std::move(plan), {}, {}, false, *given};
+    catch_reload_signal();
+    PollRun run{std::move(plan), std::move(*output), {}, {}, {}, false, *given};
     return run_polls(run, options);
 }
 
@@ -202,7 +258,17 @@ Command add_watch(CLI::App& tool, const char* name)
         ->option_text("N");
     add_slot_source_options(*watch, options->source);
     add_format_option(*watch, options->format,
-                      {{"csv", OutputFormat::csv}, {"json", OutputFormat::json}});
+                      {{"csv", OutputFormat::csv},
+                       {"json", OutputFormat::json},
+                       {"prometheus", OutputFormat::prometheus}});
+    watch
+        ->add_option("--output", options->output,
+                     "Appends the rows to the file, which SIGHUP opens again by its name, as a "
+                     "rotation of it asks; the prometheus format replaces it whole at each poll")
+        ->option_text("FILE");
+    watch->add_flag("--strict", options->strict,
+                    "Refuses simulated values: of the simulated backplane, which no backplane file "
+                    "gives, or of a simulator slot");
     return {watch, [options] { return run_watch(*options); }};
 }
 

@@ -40,7 +40,7 @@ std::string fault_of(const Backplane& backplane, int slot, const std::vector<int
     return "";
 }
 
-void add_slot(WatchPlan& plan, const SlotChoice& choice)
+void add_slot(WatchPlan& plan, const SlotChoice& choice, bool strict)
 {
     const Backplane& backplane = *plan.backplane;
     const Module* module = backplane.module_in(choice.slot);
@@ -51,6 +51,11 @@ void add_slot(WatchPlan& plan, const SlotChoice& choice)
         watched.channels.push_back({channel, channel_name(backplane, choice.slot, channel),
                                     channel_unit(backplane, choice.slot, channel)});
     std::string fault = fault_of(backplane, choice.slot, channels);
+    const bool refused_as_simulated = fault.empty() && strict && watched.simulated;
+    if (refused_as_simulated)
+        fault = "slot " + std::to_string(choice.slot) +
+                " (simulator): its values are simulated, which --strict refuses";
+    plan.refused_as_simulated.push_back(refused_as_simulated);
     plan.modules.push_back(fault.empty() ? module : nullptr);
     plan.faults.push_back(std::move(fault));
     plan.slots.push_back(std::move(watched));
@@ -88,12 +93,13 @@ bool has_slot(const WatchPlan& plan, int slot)
 
 } // namespace
 
-WatchPlan plan_watch(const SlotSelection& selection, std::shared_ptr<const Backplane> backplane)
+WatchPlan plan_watch(const SlotSelection& selection, std::shared_ptr<const Backplane> backplane,
+                     bool strict)
 {
-    WatchPlan plan{std::move(backplane), "", {}, {}, {}};
+    WatchPlan plan{std::move(backplane), "", {}, {}, {}, {}};
     plan.controller = controller_of(*plan.backplane);
     for (const SlotChoice& choice : choices_of(selection, *plan.backplane))
-        add_slot(plan, choice);
+        add_slot(plan, choice, strict);
     return plan;
 }
 

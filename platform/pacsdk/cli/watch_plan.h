@@ -39,9 +39,13 @@ struct WatchPlan {
     std::vector<const Module*> modules;
     // One per slot: why it cannot be read, as a failed read's line names it; empty when it can.
     std::vector<std::string> faults;
+    // One per slot: true when it is only strictness that refuses it.
+    std::vector<bool> refused_as_simulated;
 };
 
-WatchPlan plan_watch(const SlotSelection& selection, std::shared_ptr<const Backplane> backplane);
+// With strict, a slot whose values would be simulated is one that cannot be read.
+WatchPlan plan_watch(const SlotSelection& selection, std::shared_ptr<const Backplane> backplane,
+                     bool strict = false);
 
 // The channels a plan reads of slot `index`: one per column, or none when it cannot be read.
 bool is_readable(const WatchPlan& plan, std::size_t index);
