@@ -1,10 +1,11 @@
 #!/bin/bash
-# The recipes of the README's pacsdk section, run as they stand: every command line of its sh
-# blocks, in order, in a scratch folder, against the tests' Modbus server and the fake IIO device
-# of tools/fake-iio. Only the peers' addresses are put in place of the README's (10.0.0.5 is the
-# Modbus server, ip:10.0.0.7 and port 30431 the fake device's iiod), and a backplane file is in
-# force as on a set-up machine. A watch without --count runs until a SIGINT, as Ctrl-C ends it;
-# the trend's window is left to the trend's own tests. Each line must exit 0.
+# The recipes of the README's pacsdk section and the examples of its manual page, run as they
+# stand: every command line of the section's sh blocks and of the page's EXAMPLES, in order, in
+# a scratch folder, against the tests' Modbus server and the fake IIO device of tools/fake-iio.
+# Only the peers' addresses are put in place of the documents' (10.0.0.5 is the Modbus server,
+# ip:10.0.0.7 and port 30431 the fake device's iiod), and a backplane file is in force as on a
+# set-up machine. A watch runs until a SIGINT, as Ctrl-C ends it; the trend's
+# window is left to the trend's own tests. Each line must exit 0.
 # usage: readme_recipes_test.sh SOURCE_DIR BIN_DIR MODBUS_TEST_SERVER
 set -euo pipefail
 
@@ -36,6 +37,10 @@ awk '/^## Setting up a backplane with `pacsdk`/ { on = 1; next }
      on && block && /^```$/ { block = 0; next }
      on && block && !/^pacsdk trend/ { print }' "$source_dir/README.md" >"$work/recipes"
 [ -s "$work/recipes" ] || fail "no recipe found in README.md"
+# And the examples of the manual page, its dashes unescaped.
+sed -n '/^\.SH EXAMPLES/,/^\.SH SEE ALSO/p' "$source_dir/packaging/pacsdk.1" |
+    sed -n '/^\.nf/,/^\.fi/p' | grep '^pacsdk ' | grep -v '^pacsdk trend' |
+    sed 's/\\-/-/g' >>"$work/recipes"
 
 # The Modbus server: units 1 to 3 for the scan, unit 3's holding registers for --key, and the
 # modules of the file in force. It stops when its standard input closes.
@@ -82,13 +87,13 @@ sed -e "s/host=10\.0\.0\.5/host=127.0.0.1 port=$modbus_port/g" \
     -e "s/ip:10\.0\.0\.7/ip:127.0.0.1:$iiod_port/g" \
     -e "s/30431/$recipe_iiod_port/g" "$work/recipes" >"$work/recipes.local"
 
-# One line after another, each told apart in the log; the watch that runs until stopped gets
-# its SIGINT after a second and must end well.
+# One line after another, each told apart in the log; a watch gets its SIGINT after a second,
+# as Ctrl-C ends one that runs until stopped, and must end well.
 cat >"$work/run" <<'EOF'
 set -u
 while IFS= read -r line; do
     echo "+ $line" >&2
-    if [[ $line == "pacsdk watch "* && $line != *--count* ]]; then
+    if [[ $line == "pacsdk watch "* ]]; then
         timeout --preserve-status -s INT 1 bash -c "$line"
     else
         bash -c "$line"

@@ -78,6 +78,7 @@ std::vector<std::string> warning_lines(const std::string& file, std::string_view
     std::stable_sort(warnings.begin(), warnings.end(),
                      [](const auto& one, const auto& other) { return one.first < other.first; });
     std::vector<std::string> said;
+    said.reserve(warnings.size());
     for (const auto& [line, warning] : warnings)
         said.push_back(printable(file) + (line != 0 ? ":" + std::to_string(line) : "") +
                        ": warning: " + warning);

@@ -117,7 +117,7 @@ command_line_backplane(int slot, const std::vector<std::string>& words)
     }
 }
 
-std::shared_ptr<const Backplane> with_timeout(std::shared_ptr<const Backplane> backplane,
+std::shared_ptr<const Backplane> with_timeout(const std::shared_ptr<const Backplane>& backplane,
                                               int timeout_ms)
 {
     auto timed = std::make_shared<Backplane>(*backplane);

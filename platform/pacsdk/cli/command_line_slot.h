@@ -30,7 +30,7 @@ command_line_backplane(int slot, const std::vector<std::string>& words);
 
 // The backplane with the command's timeout, 1 to 60000 ms, in place of each module's own; a
 // module that has no timeout (the simulator's) is left as it is.
-std::shared_ptr<const Backplane> with_timeout(std::shared_ptr<const Backplane> backplane,
+std::shared_ptr<const Backplane> with_timeout(const std::shared_ptr<const Backplane>& backplane,
                                               int timeout_ms);
 
 } // namespace pacsdk::tool

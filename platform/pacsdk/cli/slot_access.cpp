@@ -27,7 +27,7 @@ std::shared_ptr<const Backplane> timed_backplane(std::shared_ptr<const Backplane
 {
     if (!source.timeout_ms)
         return backplane;
-    return with_timeout(std::move(backplane), *source.timeout_ms);
+    return with_timeout(backplane, *source.timeout_ms);
 }
 
 tl::expected<SlotAccess, int> access_slot(int slot, const SlotSource& source)
