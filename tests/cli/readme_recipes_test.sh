@@ -4,8 +4,9 @@
 # a scratch folder, against the tests' Modbus server and the fake IIO device of tools/fake-iio.
 # Only the peers' addresses are put in place of the documents' (10.0.0.5 is the Modbus server,
 # ip:10.0.0.7 and port 30431 the fake device's iiod), and a backplane file is in force as on a
-# set-up machine. A watch runs until a SIGINT, as Ctrl-C ends it; the trend's
-# window is left to the trend's own tests. Each line must exit 0.
+# set-up machine, with scratch folders for a service's /var/log/pacsdk and
+# /var/lib/node_exporter. A watch runs until a SIGINT, as Ctrl-C ends it; the trend's window and
+# the systemd unit are left to their own tests. Each line must exit 0.
 # usage: readme_recipes_test.sh SOURCE_DIR BIN_DIR MODBUS_TEST_SERVER
 set -euo pipefail
 
@@ -35,7 +36,7 @@ awk '/^## Setting up a backplane with `pacsdk`/ { on = 1; next }
      /^## / { on = 0 }
      on && /^```sh$/ { block = 1; next }
      on && block && /^```$/ { block = 0; next }
-     on && block && !/^pacsdk trend/ { print }' "$source_dir/README.md" >"$work/recipes"
+     on && block && !/^(pacsdk trend|systemctl)/ { print }' "$source_dir/README.md" >"$work/recipes"
 [ -s "$work/recipes" ] || fail "no recipe found in README.md"
 # And the examples of the manual page, its dashes unescaped.
 sed -n '/^\.SH EXAMPLES/,/^\.SH SEE ALSO/p' "$source_dir/packaging/pacsdk.1" |
@@ -85,7 +86,10 @@ ln -s "$source_dir/tools" "$work/tools"
 sed -e "s/host=10\.0\.0\.5/host=127.0.0.1 port=$modbus_port/g" \
     -e "s/10\.0\.0\.5/127.0.0.1:$modbus_port/g" \
     -e "s/ip:10\.0\.0\.7/ip:127.0.0.1:$iiod_port/g" \
-    -e "s/30431/$recipe_iiod_port/g" "$work/recipes" >"$work/recipes.local"
+    -e "s/30431/$recipe_iiod_port/g" \
+    -e "s|/var/log/pacsdk/|$work/log/|g" -e "s|/var/lib/node_exporter/|$work/node_exporter/|g" \
+    "$work/recipes" >"$work/recipes.local"
+mkdir "$work/log" "$work/node_exporter"
 
 # One line after another, each told apart in the log; a watch gets its SIGINT after a second,
 # as Ctrl-C ends one that runs until stopped, and must end well.
