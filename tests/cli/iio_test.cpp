@@ -299,8 +299,9 @@ TEST_F(ToolOnSlowIiod, ASlowIiodEndsTheListingWithinTenTimeouts)
     EXPECT_TRUE(line.starts_with("pacsdk: " + uri + ": ")) << run.err;
     EXPECT_NE(line.find("the listing stops"), std::string::npos) << run.err;
     EXPECT_EQ(line.find('\n'), line.size() - 1) << run.err;
-    // Ten timeouts, and the program's start and the context's making.
-    EXPECT_LT(took, std::chrono::milliseconds(4000 + 1500));
+    // The bound the manual states: ten timeouts once the context is made, which takes at most
+    // three seconds.
+    EXPECT_LT(took, std::chrono::milliseconds(4000 + 3000));
     EXPECT_EQ(run.out.find("[slot.1]"), std::string::npos) << run.out;
     expect_values_of(run.out, whole.out.substr(0, whole.out.find("[slot.1]")));
 }
