@@ -244,7 +244,7 @@ TEST_P(WatchModbus, AFailedPollIsARowWithItsReasonAndPollingGoesOn)
 TEST_P(WatchModbus, APollThatFailedAmongGoodOnesIsExitCodeOne)
 {
     const BackplaneFile file(modbus_slot(0, link(), every_other));
-    const ToolRun run = run_tool({"watch", "0", "0", "--count", "2", "--interval", "20"});
+    const ToolRun run = run_tool({"watch", "0", "0", "--count", "2", "--interval", "250"});
     EXPECT_EQ(run.exit_code, 1);
     const std::vector<std::string> lines = lines_of(run.out);
     ASSERT_EQ(lines.size(), 3u) << run.out;
@@ -294,7 +294,7 @@ TEST_P(WatchModbus, AFloatNoInputGivesIsSaidOnceForTheRun)
     TestUnit cdab_read_as_abcd = float32_cdab;
     cdab_read_as_abcd.format = "float32_abcd";
     const BackplaneFile file(modbus_slot(2, link(), cdab_read_as_abcd));
-    const ToolRun run = run_tool({"watch", "2", "3", "0", "--count", "3", "--interval", "20"});
+    const ToolRun run = run_tool({"watch", "2", "3", "0", "--count", "3", "--interval", "250"});
     EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(lines_of(run.out).size(), 4u) << run.out;
     EXPECT_TRUE(run.err.starts_with(
@@ -313,7 +313,7 @@ TEST_P(WatchModbus, SeveralSlotsInOneRowWithTheFilesLabels)
                                          "names = [\"inlet\", \"outlet\", \"tank\", \"return\"]\n"
                                          "units = [\"bar\", \"bar\", \"m\", \"bar\"]\n") +
                              modbus_slot(1, link(), exception));
-    const ToolRun run = run_tool({"watch", "0:2,0", "1:0", "--count", "2", "--interval", "50"});
+    const ToolRun run = run_tool({"watch", "0:2,0", "1:0", "--count", "2", "--interval", "250"});
     EXPECT_EQ(run.exit_code, 1) << run.err;
     const std::vector<std::string> lines = lines_of(run.out);
     ASSERT_EQ(lines.size(), 3u) << run.out;

@@ -73,8 +73,9 @@ TEST(SerialLine, AReadThatCannotWaitItsGapFailsAtOnceAndSendsNothing)
 {
     const GapRow rows[] = {
         {"frame_gap_us = 1000000\n", milliseconds(1000)},
-        // 3.5 characters of 11 bits at 50 baud.
-        {"baud = 50\nparity = \"even\"\n", milliseconds(770)},
+        // 3.5 characters of 11 bits at 110 baud, a rate that needs no termios2, which qemu's
+        // user-mode emulation does not pass on.
+        {"baud = 110\nparity = \"even\"\n", milliseconds(350)},
     };
     for (const GapRow& row : rows) {
         SCOPED_TRACE(row.keys);
