@@ -129,6 +129,8 @@ const std::vector<BadUsage> bad_usages = {
      "pacsdk: --key gives the keys of one slot; name that slot alone\n"},
     {{"read", "0", "--timeout", "0"},
      "pacsdk: --timeout: Value 0 not in range 1 to 60000; see pacsdk --help\n"},
+    {{"watch", "0", "--timeout", "0x10"},
+     "pacsdk: --timeout: 0x10 is not a whole number in decimal; see pacsdk --help\n"},
     {{"check", "a", "b"},
      "pacsdk: The following argument was not expected: b; see pacsdk --help\n"},
 };

@@ -1,4 +1,5 @@
 #include "command_line_slot.h"
+#include "decimal_number.h"
 #include "exit_codes.h"
 
 #include "backplane/backplane_file.h"
@@ -78,7 +79,7 @@ void add_slot_source_options(CLI::App& command, SlotSource& source)
     command
         .add_option("--timeout", source.timeout_ms,
                     "Milliseconds for each read, in place of the slot's timeout_ms")
-        ->check(CLI::Range(1, 60000))
+        ->transform(decimal_in(1, 60000))
         ->option_text("MS");
 }
 
