@@ -57,6 +57,8 @@ const std::vector<BadUsage> bad_usages = {
      "pacsdk: --interval: Value 0 not in range 1 to 3600000; see pacsdk --help\n"},
     {{"watch", "0", "--count", "x"},
      "pacsdk: --count: x is not a whole number in decimal; see pacsdk --help\n"},
+    {{"read", "0", "--timeout", "0x10"},
+     "pacsdk: --timeout: 0x10 is not a whole number in decimal; see pacsdk --help\n"},
     {{"watch", "0", "--interval", "1e3"},
      "pacsdk: --interval: 1e3 is not a whole number in decimal; see pacsdk --help\n"},
     {{"scan", "rtu", "/dev/null", "--baud", "0x2580"},
