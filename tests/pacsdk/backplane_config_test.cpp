@@ -4,6 +4,7 @@
 #include "backplane_file.h"
 #include "file_access.h"
 #include "readme_lines.h"
+#include "transport/transports.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,15 @@ const std::string valid_slot = "[slot.1]\ntransport = \"simulator\"\nchannels = 
 const std::string tcp = "transport = \"tcp\"\nhost = \"127.0.0.1\"\n";
 const std::string iio = "[slot.6]\ntransport = \"iio\"\n";
 const std::string suffix = "; backplane configuration refused, every read fails\n";
+
+// Every transport of the table, in its order, as the fault of an unknown one lists them.
+std::string transport_choices()
+{
+    std::string choices;
+    for (const std::string_view name : pacsdk::transport_names())
+        choices += (choices.empty() ? "\"" : ", \"") + std::string(name) + "\"";
+    return choices;
+}
 
 // A TCP slot 0 of four channels in the format; the lines of extra begin at line 11.
 std::string scaled_slot(const std::string& format, const std::string& extra)
@@ -90,7 +100,7 @@ const std::vector<Fault> faults = {
     {"missing transport", "[slot.0]\nchannels = 4\n",
      "5: slot.0.transport: missing, a slot needs it"},
     {"unknown transport", "[slot.0]\ntransport = \"udp\"\nchannels = 4\n",
-     "6: slot.0.transport: must be one of \"simulator\", \"tcp\", \"rtu\", \"iio\""},
+     "6: slot.0.transport: must be one of " + transport_choices()},
     {"unknown format", "[slot.0]\n" + tcp + "unit = 1\nformat = \"float64\"\nchannels = 4\n",
      "9: slot.0.format: must be one of float32_abcd, float32_cdab, float32_badc, float32_dcba, "
      "int16, uint16, int32_abcd, int32_cdab, int32_badc, int32_dcba, uint32_abcd, uint32_cdab, "

@@ -2,6 +2,7 @@
 // and still reads the simulator's slots of a file that does not.
 #include "PACSDK.h"
 #include "backplane_file.h"
+#include "transport/transports.h"
 
 #include <gtest/gtest.h>
 
@@ -13,20 +14,24 @@ namespace
 
 struct LeftOut {
     std::string transport;
-    std::string library;
+    std::string why;
 };
 
+// The rows of the table that this build leaves out, each with why it refuses a file.
 std::vector<LeftOut> left_out()
 {
     std::vector<LeftOut> rows;
-#if !MORVANE_WITH_MODBUS
-    rows.push_back({"tcp", "Modbus"});
-    rows.push_back({"rtu", "Modbus"});
-#endif
-#if !MORVANE_WITH_IIO
-    rows.push_back({"iio", "IIO"});
-#endif
+    for (const pacsdk::TransportRow* row : pacsdk::transports()) {
+        if (row->why_unavailable != nullptr && !row->why_unavailable().empty())
+            rows.push_back({std::string(row->name), row->why_unavailable()});
+    }
     return rows;
+}
+
+// This test is built only where an option leaves a transport out.
+TEST(LeftOutTransport, TheBuildLeavesOneOut)
+{
+    EXPECT_FALSE(left_out().empty());
 }
 
 class LeftOutTransport : public testing::TestWithParam<LeftOut>
@@ -39,9 +44,9 @@ TEST_P(LeftOutTransport, AFileNamingItIsRefusedWithALineSayingSo)
                              "\"\nchannels = 8\n");
     HANDLE port = nullptr;
     const std::string said = standard_error_of([&] { port = uart_Open(""); });
-    EXPECT_EQ(said,
-              "pacsdk: " + file.path() + ":2: slot.0.transport: the library was built without " +
-                  GetParam().library + "; backplane configuration refused, every read fails\n");
+    EXPECT_EQ(GetParam().why.rfind("the library was built without ", 0), 0u) << GetParam().why;
+    EXPECT_EQ(said, "pacsdk: " + file.path() + ":2: slot.0.transport: " + GetParam().why +
+                        "; backplane configuration refused, every read fails\n");
     float value = 0;
     EXPECT_FALSE(pac_ReadAI(port, 0, 0, 8, &value));
     uart_Close(port);

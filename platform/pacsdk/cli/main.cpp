@@ -33,11 +33,14 @@ struct CommandEntry {
 // In the order the help lists them.
 const CommandEntry command_entries[] = {
     {"check", add_check}, {"read", add_read}, {"watch", add_watch}, {"trend", add_trend},
-#if PACSDK_TOOL_SCANS
+#if MORVANE_WITH_MODBUS
     {"scan", add_scan},
 #endif
-#if PACSDK_TOOL_LISTS_IIO
+#if MORVANE_WITH_IIO
     {"iio", add_iio},
+#endif
+#if MORVANE_WITH_HWMON
+    {"hwmon", add_hwmon},
 #endif
 };
 

@@ -18,6 +18,11 @@ namespace
     return "the library was built without IIO";
 }
 
+[[maybe_unused]] std::string built_without_hwmon()
+{
+    return "the library was built without hwmon";
+}
+
 } // namespace
 
 #if !MORVANE_WITH_MODBUS
@@ -39,6 +44,14 @@ const TransportRow iio_transport = {
     .name = "iio",
     .a_slot = "an iio slot",
     .why_unavailable = built_without_iio,
+};
+#endif
+
+#if !MORVANE_WITH_HWMON
+const TransportRow hwmon_transport = {
+    .name = "hwmon",
+    .a_slot = "a hwmon slot",
+    .why_unavailable = built_without_hwmon,
 };
 #endif
 

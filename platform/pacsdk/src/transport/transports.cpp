@@ -15,6 +15,7 @@ const auto rows = std::to_array<const TransportRow*>({
     &tcp_transport,
     &rtu_transport,
     &iio_transport,
+    &hwmon_transport,
 });
 
 } // namespace

@@ -15,6 +15,7 @@ extern const TransportRow simulator_transport;
 extern const TransportRow tcp_transport;
 extern const TransportRow rtu_transport;
 extern const TransportRow iio_transport;
+extern const TransportRow hwmon_transport;
 
 std::span<const TransportRow* const> transports();
 
