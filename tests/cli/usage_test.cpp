@@ -186,6 +186,8 @@ TEST(Help, SaysCommands)
          std::vector<std::vector<std::string>>{{"--help"}, {"scan", "--help"}}) {
         const ToolRun run = run_tool(arguments);
         EXPECT_NE(run.out.find("\nCommands:\n"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("Every number is a whole number in decimal"), std::string::npos)
+            << run.out;
         EXPECT_EQ(run.out.find("ubcommand"), std::string::npos) << run.out;
     }
 }

@@ -85,6 +85,8 @@ int run_tool(int argc, char** argv)
     tool.get_formatter()->label("SUBCOMMAND", "COMMAND");
     tool.get_formatter()->label("Subcommands", "Commands");
     tool.set_version_flag("--version", "pacsdk " PACSDK_TOOL_VERSION);
+    tool.footer("Every number is a whole number in decimal: 010 is ten, and 0x7 or 1.5 is refused. "
+                "A command's words are its own, even one that names another command.");
     const std::vector<Command> commands = add_commands(tool, argc, argv);
     // What is left over after the commands' own words is an unknown command, told as such.
     tool.allow_extras();

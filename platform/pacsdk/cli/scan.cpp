@@ -122,8 +122,9 @@ void add_common_options(CLI::App& command, ScanOptions& options, const std::stri
                     "The units to try, A-B or A (1-247 unless given; " + units + ")")
         ->option_text("A-B");
     command
-        .add_option("--timeout", options.timeout_ms,
-                    "Milliseconds to wait for each unit (100 unless given)")
+        .add_option(
+            "--timeout", options.timeout_ms,
+            "Milliseconds to wait for each unit, within the scan's one minute (100 unless given)")
         ->transform(decimal_in(1, 60000))
         ->option_text("MS");
     add_first_slot_option(command, options.first_slot);
