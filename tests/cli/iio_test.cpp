@@ -6,6 +6,7 @@
 #include "holding_proxy.h"
 #include "iio_slots.h"
 #include "iiod_server.h"
+#include "output_text.h"
 #include "silent_listener.h"
 #include "tool_run.h"
 
@@ -61,15 +62,20 @@ const std::vector<Output> iio_outputs = {
      "channel 2: 42.5 (input 42.5; slot scale 1, offset 0)\n"
      "channel 3: 3 (raw 3, offset 0, scale 1; slot scale 1, offset 0)\n"},
     {{"read", "0", "1", "--raw", "--format", "csv"},
-     "channel,value,input,raw,offset,scale,slot_scale,slot_offset\n1,-96,,-200,8,0.5,1,0\n"},
+     "controller,slot,channel,name,unit,value,input,raw,offset,scale,slot_scale,slot_offset,"
+     "status\n"
+     "HOST,0,1,1,,-96,,-200,8,0.5,1,0,\n"},
     {{"read", "0", "2", "--raw", "--format", "json"},
-     "{\"slot\":0,\"channels\":[{\"channel\":2,\"value\":42.5,\"input\":42.5,\"slot_scale\":1,"
+     "{\"controller\":\"HOST\",\"slot\":0,\"simulated\":false,\"channels\":[{\"channel\":2,"
+     "\"name\":\"2\",\"unit\":\"\",\"value\":42.5,\"input\":42.5,\"slot_scale\":1,"
      "\"slot_offset\":0}]}\n"},
     {{"read", "1", "0"}, "channel 0: 0.003\n"},
     {{"read", "2", "0", "--raw"},
      "channel 0: 2.003 (raw 3, offset 0, scale 1; slot scale 0.001, offset 2)\n"},
     {{"read", "2", "0", "--raw", "--format", "csv"},
-     "channel,value,input,raw,offset,scale,slot_scale,slot_offset\n0,2.003,,3,0,1,0.001,2\n"},
+     "controller,slot,channel,name,unit,value,input,raw,offset,scale,slot_scale,slot_offset,"
+     "status\n"
+     "HOST,2,0,0,,2.003,,3,0,1,0.001,2,\n"},
 };
 
 TEST_P(ToolOnIio, ReadShowsTheAttributesBehindEachValue)
@@ -82,7 +88,7 @@ TEST_P(ToolOnIio, ReadShowsTheAttributesBehindEachValue)
     for (const Output& output : iio_outputs) {
         const ToolRun run = run_tool(output.arguments);
         EXPECT_EQ(run.exit_code, 0) << run.err;
-        EXPECT_EQ(run.out, output.out);
+        EXPECT_EQ(with_word(run.out, host_name(), "HOST"), output.out);
     }
 }
 

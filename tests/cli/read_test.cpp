@@ -36,17 +36,23 @@ std::string implausible_line(const std::string& fields)
            "\") or first_register may be wrong: see pacsdk read " + slot + " --raw\n";
 }
 
+// HOST for the host's name, which names the controller when no file does.
 const std::vector<Output> simulated_outputs = {
-    {{"read", "4"}, "channel 0: 395\nchannel 1: 396.25\nchannel 2: 397.5\nchannel 3: 398.75\n"},
-    {{"read", "0", "1"}, "channel 1: -3.75\n"},
-    {{"read", "0", "7", "--raw"}, "channel 7: 3.75\n"},
-    {{"read", "4", "--format", "csv"}, "channel,value\n0,395\n1,396.25\n2,397.5\n3,398.75\n"},
+    {{"read", "4"},
+     "channel 0: 395 (simulated)\nchannel 1: 396.25 (simulated)\nchannel 2: 397.5 (simulated)\n"
+     "channel 3: 398.75 (simulated)\n"},
+    {{"read", "0", "1"}, "channel 1: -3.75 (simulated)\n"},
+    {{"read", "0", "7", "--raw"}, "channel 7: 3.75 (simulated)\n"},
+    {{"read", "4", "--format", "csv"},
+     "controller,slot,channel,name,unit,value,status\nHOST,4,0,0,,395,simulated\n"
+     "HOST,4,1,1,,396.25,simulated\nHOST,4,2,2,,397.5,simulated\nHOST,4,3,3,,398.75,simulated\n"},
     {{"read", "6", "2", "--format", "json"},
-     "{\"slot\":6,\"channels\":[{\"channel\":2,\"value\":597.5}]}\n"},
-    {{"read", "3", "31", "--format", "text"}, "channel 31: 333.75\n"},
+     "{\"controller\":\"HOST\",\"slot\":6,\"simulated\":true,\"channels\":[{\"channel\":2,"
+     "\"name\":\"2\",\"unit\":\"\",\"value\":597.5}]}\n"},
+    {{"read", "3", "31", "--format", "text"}, "channel 31: 333.75 (simulated)\n"},
     // Decimal, whatever the leading zeros.
-    {{"read", "3", "010"}, "channel 10: 307.5\n"},
-    {{"read", "03", "0031"}, "channel 31: 333.75\n"},
+    {{"read", "3", "010"}, "channel 10: 307.5 (simulated)\n"},
+    {{"read", "03", "0031"}, "channel 31: 333.75 (simulated)\n"},
 };
 
 TEST(ReadSimulated, WritesEachFormat)
@@ -55,7 +61,7 @@ TEST(ReadSimulated, WritesEachFormat)
     for (const Output& output : simulated_outputs) {
         const ToolRun run = run_tool(output.arguments);
         EXPECT_EQ(run.exit_code, 0) << run.err;
-        EXPECT_EQ(run.out, output.out) << output.arguments[1];
+        EXPECT_EQ(with_word(run.out, host_name(), "HOST"), output.out) << output.arguments[1];
         EXPECT_EQ(run.err, simulator_line);
     }
 }
@@ -111,22 +117,30 @@ const std::vector<Output> modbus_outputs = {
      "channel 0: 2.2869e-41 (registers 0: 0000, 1: 3fc0)\n",
      "1 0 2.2869e-41 float32_abcd"},
     {{"read", "1", "3", "--raw", "--format", "csv"},
-     "channel,value,addresses,registers\n3,1.9336155e-19,6 7,2064 47f1\n",
+     "controller,slot,channel,name,unit,value,addresses,registers,status\n"
+     "HOST,1,3,3,,1.9336155e-19,6 7,2064 47f1,\n",
      "1 3 1.9336155e-19 float32_abcd"},
     {{"read", "2", "--raw"},
      "channel 0: 6.8899e-41 (registers 1: 0000, 2: c010)\n"
      "channel 1: 2.4565e-41 (registers 3: 0000, 4: 447a)\n",
      "2 0 6.8899e-41 float32_abcd"},
     {{"read", "3", "--raw", "--format", "json"},
-     "{\"slot\":3,\"channels\":["
-     "{\"channel\":0,\"value\":-16394,\"addresses\":[100],\"registers\":[\"8000\"]},"
-     "{\"channel\":1,\"value\":-10.5,\"addresses\":[101],\"registers\":[\"ffff\"]},"
-     "{\"channel\":2,\"value\":-10,\"addresses\":[102],\"registers\":[\"0000\"]},"
-     "{\"channel\":3,\"value\":-9.5,\"addresses\":[103],\"registers\":[\"0001\"]},"
-     "{\"channel\":4,\"value\":16373.5,\"addresses\":[104],\"registers\":[\"7fff\"]},"
-     "{\"channel\":5,\"value\":607,\"addresses\":[105],\"registers\":[\"04d2\"]}]}\n"},
+     "{\"controller\":\"HOST\",\"slot\":3,\"simulated\":false,\"channels\":["
+     "{\"channel\":0,\"name\":\"0\",\"unit\":\"\",\"value\":-16394,\"addresses\":[100],"
+     "\"registers\":[\"8000\"]},"
+     "{\"channel\":1,\"name\":\"1\",\"unit\":\"\",\"value\":-10.5,\"addresses\":[101],"
+     "\"registers\":[\"ffff\"]},"
+     "{\"channel\":2,\"name\":\"2\",\"unit\":\"\",\"value\":-10,\"addresses\":[102],"
+     "\"registers\":[\"0000\"]},"
+     "{\"channel\":3,\"name\":\"3\",\"unit\":\"\",\"value\":-9.5,\"addresses\":[103],"
+     "\"registers\":[\"0001\"]},"
+     "{\"channel\":4,\"name\":\"4\",\"unit\":\"\",\"value\":16373.5,\"addresses\":[104],"
+     "\"registers\":[\"7fff\"]},"
+     "{\"channel\":5,\"name\":\"5\",\"unit\":\"\",\"value\":607,\"addresses\":[105],"
+     "\"registers\":[\"04d2\"]}]}\n"},
     {{"read", "0", "6", "--format", "json"},
-     "{\"slot\":0,\"channels\":[{\"channel\":6,\"value\":\"-inf\"}]}\n",
+     "{\"controller\":\"HOST\",\"slot\":0,\"simulated\":false,\"channels\":[{\"channel\":6,"
+     "\"name\":\"6\",\"unit\":\"\",\"value\":\"-inf\"}]}\n",
      "0 6 -inf float32_abcd"},
     {{"read", "0", "7"}, "channel 7: nan\n", "0 7 nan float32_abcd"},
     {{"read", "0", "4"}, "channel 4: 0.1\n"},
@@ -160,9 +174,55 @@ TEST_P(ReadModbus, ShowsAWrongWordOrderOrRegisterInTheRawRegisters)
     for (const Output& output : modbus_outputs) {
         const ToolRun run = run_tool(output.arguments);
         EXPECT_EQ(run.exit_code, 0) << run.err;
-        EXPECT_EQ(run.out, output.out);
+        EXPECT_EQ(with_word(run.out, host_name(), "HOST"), output.out);
         EXPECT_EQ(run.err, output.implausible.empty() ? "" : implausible_line(output.implausible))
             << output.arguments[1];
+    }
+}
+
+// A failed read is data in CSV and JSON, beside the library's line: a row per channel asked with
+// the failure as its status, or the failure in place of the channels.
+TEST_P(ReadModbus, AFailedReadIsDataInCsvAndJson)
+{
+    const BackplaneFile file("controller = \"press-3\"\n" + modbus_backplane(link()));
+    const std::string failure =
+        "slot 4 (" + std::string(GetParam() == "tcp" ? "tcp 127.0.0.1:" : "rtu ") +
+        servers[GetParam()]->address() + " unit " + std::to_string(exception.unit) +
+        "): exception 4: server device failure";
+    const ToolRun csv = run_tool({"read", "4", "--format", "csv"});
+    EXPECT_EQ(csv.exit_code, 1);
+    std::string rows = "controller,slot,channel,name,unit,value,status\n";
+    for (int channel = 0; channel < exception.fault_channels; ++channel)
+        rows += "press-3,4," + std::to_string(channel) + "," + std::to_string(channel) + ",,," +
+                failure + "\n";
+    EXPECT_EQ(csv.out, rows);
+    EXPECT_EQ(csv.err, "pacsdk: " + failure + "\n");
+    const ToolRun json = run_tool({"read", "4", "1", "--format", "json"});
+    EXPECT_EQ(json.exit_code, 1);
+    EXPECT_EQ(json.out, "{\"controller\":\"press-3\",\"slot\":4,\"simulated\":false,"
+                        "\"failure\":\"" +
+                            failure + "\"}\n");
+}
+
+// The file's names and units label each value of every format.
+TEST_P(ReadModbus, LabelsEachValueWithTheFilesNameAndUnit)
+{
+    const BackplaneFile file(
+        modbus_slot(3, link(), int16,
+                    "names = [\"a\", \"b\", \"flow, east\", \"d\", \"e\", \"f\"]\n"
+                    "units = [\"V\", \"V\", \"m3/h\", \"V\", \"V\", \"V\"]\n"));
+    const std::vector<Output> labelled = {
+        {{"read", "3", "2"}, "channel 2 flow, east: -10 m3/h\n"},
+        {{"read", "3", "2", "--format", "csv"},
+         "controller,slot,channel,name,unit,value,status\nHOST,3,2,\"flow, east\",m3/h,-10,\n"},
+        {{"read", "3", "2", "--format", "json"},
+         "{\"controller\":\"HOST\",\"slot\":3,\"simulated\":false,\"channels\":[{\"channel\":2,"
+         "\"name\":\"flow, east\",\"unit\":\"m3/h\",\"value\":-10}]}\n"},
+    };
+    for (const Output& output : labelled) {
+        const ToolRun run = run_tool(output.arguments);
+        EXPECT_EQ(run.exit_code, 0) << run.err;
+        EXPECT_EQ(with_word(run.out, host_name(), "HOST"), output.out);
     }
 }
 

@@ -93,7 +93,8 @@ TEST_F(HwmonTool, NoChipsIsAFailure)
 
 TEST_F(HwmonTool, CheckAndRawShowTheSlotAsItsRowDescribesIt)
 {
-    const BackplaneFile file("[slot.0]\ntransport = \"hwmon\"\nchip = \"cpu_thermal\"\n"
+    const BackplaneFile file("controller = \"c\"\n[slot.0]\ntransport = \"hwmon\"\n"
+                             "chip = \"cpu_thermal\"\n"
                              "channels = 1\nsensors = [\"temp10\"]\nscale = 0.0018\noffset = 32\n");
     const ToolRun checked = run_tool({"check"});
     EXPECT_EQ(checked.exit_code, 0) << checked.err;
@@ -103,9 +104,12 @@ TEST_F(HwmonTool, CheckAndRawShowTheSlotAsItsRowDescribesIt)
         << checked.out;
     const std::vector<std::pair<std::string, std::string>> raw = {
         {"text", "channel 0: 141.8 (input 61000; slot scale 0.0018, offset 32)\n"},
-        {"csv", "channel,value,input,slot_scale,slot_offset\n0,141.8,61000,0.0018,32\n"},
-        {"json", "{\"slot\":0,\"channels\":[{\"channel\":0,\"value\":141.8,\"input\":61000,"
-                 "\"slot_scale\":0.0018,\"slot_offset\":32}]}\n"},
+        {"csv", "controller,slot,channel,name,unit,value,input,slot_scale,slot_offset,status\n"
+                "c,0,0,0,,141.8,61000,0.0018,32,\n"},
+        {"json",
+         "{\"controller\":\"c\",\"slot\":0,\"simulated\":false,\"channels\":[{\"channel\":0,"
+         "\"name\":\"0\",\"unit\":\"\",\"value\":141.8,\"input\":61000,"
+         "\"slot_scale\":0.0018,\"slot_offset\":32}]}\n"},
     };
     for (const auto& [format, out] : raw) {
         const ToolRun read = run_tool({"read", "0", "--raw", "--format", format});

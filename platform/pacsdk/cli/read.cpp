@@ -1,5 +1,5 @@
 // pacsdk read SLOT [CHANNEL]: one channel, or every channel of the module, through the same
-// read as the dialog's two commands.
+// read as the dialog's two commands; a failed read is data in CSV and JSON too.
 #include "channel_rows.h"
 #include "command.h"
 #include "command_line_slot.h"
@@ -11,6 +11,7 @@
 #include "slot_argument.h"
 
 #include "api/module_read.h"
+#include "common/read_failure.h"
 
 #include <cstdio>
 #include <memory>
@@ -41,18 +42,23 @@ int run_read(const ReadOptions& options)
     const int count = options.channel ? 1 : access->module->channels;
     std::vector<float> values(static_cast<std::size_t>(count));
     std::vector<ChannelSource> sources;
-    if (!read_module(*access->backplane, *access->module, first, count, values.data(),
-                     options.raw ? &sources : nullptr))
-        return exit_failure;
-    ImplausibleFloatWarning warning;
+    const ReadModule read{*access->backplane, *access->module};
     std::vector<ChannelReading> readings;
+    if (!read_module(*access->backplane, *access->module, first, count, values.data(),
+                     options.raw ? &sources : nullptr)) {
+        for (int channel = first; channel < first + count; ++channel)
+            readings.push_back({channel, std::nullopt, nullptr});
+        std::fputs(failure_text(read, readings, last_read_failure(), options.format).c_str(),
+                   stdout);
+        return exit_failure;
+    }
+    ImplausibleFloatWarning warning;
     for (std::size_t index = 0; index < values.size(); ++index) {
         readings.push_back({first + static_cast<int>(index), values[index],
                             options.raw ? &sources[index] : nullptr});
         warning.look_at(*access->module, readings.back().channel, values[index]);
     }
-    const std::string text = readings_text(*access->module, readings, options.format);
-    std::fputs(text.c_str(), stdout);
+    std::fputs(readings_text(read, readings, options.format).c_str(), stdout);
     return exit_success;
 }
 
