@@ -40,6 +40,7 @@ int run_trend(const TrendOptions& options)
     std::vector<std::string> words = trend_arguments(options);
     words.insert(words.begin(), "pacsdk trend");
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);

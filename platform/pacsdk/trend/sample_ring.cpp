@@ -12,16 +12,24 @@ SampleRing::SampleRing(std::size_t capacity, std::vector<std::size_t> columns_of
         m_first_columns.push_back(m_columns);
         m_columns += columns;
     }
-    m_polls.resize(std::max<std::size_t>(capacity, 1),
-                   KeptPoll{{}, false, std::vector<std::string>(m_columns_of_slots.size())});
-    m_values.resize(m_polls.size() * m_columns);
+    // Reserved, not filled: the pages of a ring that a trend of a minute never fills are never
+    // touched, and a full ring takes no more than this.
+    m_capacity = std::max<std::size_t>(capacity, 1);
+    m_polls.reserve(m_capacity);
+    m_values.reserve(m_capacity * m_columns);
+    m_failures.reserve(m_capacity * slots());
 }
 
 void SampleRing::add(const PollRow& poll)
 {
+    if (m_polls.size() < m_capacity) {
+        m_polls.emplace_back();
+        m_values.resize(m_values.size() + m_columns);
+        m_failures.resize(m_failures.size() + slots());
+    }
     const std::size_t kept = poll_of(m_size);
-    if (m_size == m_polls.size())
-        m_oldest = (m_oldest + 1) % m_polls.size();
+    if (m_size == m_capacity)
+        m_oldest = (m_oldest + 1) % m_capacity;
     else
         ++m_size;
     KeptPoll& slot_poll = m_polls[kept];
@@ -30,7 +38,7 @@ void SampleRing::add(const PollRow& poll)
     float* values = &m_values[kept * m_columns];
     for (std::size_t slot = 0; slot < slots(); ++slot) {
         const SlotReading& reading = poll.slots[slot];
-        slot_poll.failures[slot] = reading.failure;
+        m_failures[kept * slots() + slot] = reading.failure;
         for (std::size_t column = 0; column < columns_of(slot); ++column)
             values[first_column(slot) + column] =
                 reading.values.empty() ? 0.0f : reading.values[column];
@@ -42,7 +50,7 @@ PollRow SampleRing::poll(std::size_t index) const
     const KeptPoll& kept = m_polls[poll_of(index)];
     PollRow back{kept.at, {}, kept.overran};
     for (std::size_t slot = 0; slot < slots(); ++slot) {
-        SlotReading reading{{}, kept.failures[slot]};
+        SlotReading reading{{}, m_failures[poll_of(index) * slots() + slot]};
         for (std::size_t column = 0; reading.failure.empty() && column < columns_of(slot); ++column)
             reading.values.push_back(value(index, first_column(slot) + column));
         back.slots.push_back(std::move(reading));

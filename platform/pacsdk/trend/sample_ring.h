@@ -36,7 +36,7 @@ public:
     WallClock::time_point at(std::size_t index) const { return m_polls[poll_of(index)].at; }
     bool failed(std::size_t index, std::size_t slot) const
     {
-        return !m_polls[poll_of(index)].failures[slot].empty();
+        return !m_failures[poll_of(index) * slots() + slot].empty();
     }
     float value(std::size_t index, std::size_t column) const
     {
@@ -52,18 +52,19 @@ private:
     struct KeptPoll {
         WallClock::time_point at;
         bool overran = false;
-        // One per slot: the failed read's line, empty when the slot read.
-        std::vector<std::string> failures;
     };
 
-    std::size_t poll_of(std::size_t index) const { return (m_oldest + index) % m_polls.size(); }
+    std::size_t poll_of(std::size_t index) const { return (m_oldest + index) % m_capacity; }
 
     std::vector<std::size_t> m_columns_of_slots;
     std::vector<std::size_t> m_first_columns;
     std::size_t m_columns = 0;
+    std::size_t m_capacity = 0;
     std::vector<KeptPoll> m_polls;
     // The columns of each poll side by side: one block, never grown.
     std::vector<float> m_values;
+    // Each poll's slots side by side: the failed read's line, empty when the slot read.
+    std::vector<std::string> m_failures;
     std::size_t m_oldest = 0;
     std::size_t m_size = 0;
 };

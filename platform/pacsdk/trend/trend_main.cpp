@@ -32,11 +32,10 @@ bool has_display()
            !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Empty once the options are parsed and go together; else the exit code, once help was written
+// or a line said why.
+std::optional<int> parse_options(int argc, char** argv, TrendOptions& options)
 {
-    TrendOptions options;
     CLI::App command("Charts the channels of the modules in slots", "pacsdk trend");
     add_trend_options(command, options);
     try {
@@ -46,6 +45,15 @@ int main(int argc, char** argv)
     }
     if (const std::string fault = trend_options_fault(options); !fault.empty())
         return usage_fault(fault);
+    return std::nullopt;
+}
+
+// Plans the slots, then runs the window or the report.
+int run_trend(int argc, char** argv)
+{
+    TrendOptions options;
+    if (const std::optional<int> ended = parse_options(argc, argv, options))
+        return *ended;
     if (options.count)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (!has_display()) {
@@ -61,4 +69,16 @@ int main(int argc, char** argv)
     TrendSession session(options, {std::move(plan), std::chrono::milliseconds(options.interval_ms),
                                    std::chrono::seconds(options.span_s)});
     return session.run();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    try {
+        return run_trend(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "pacsdk: %s\n", error.what());
+        return exit_failure;
+    }
 }

@@ -103,6 +103,7 @@ TrendWindow::TrendWindow(const TrendSetup& setup)
 {
     const std::vector<ChannelLabel> labels = labels_of(setup.plan);
     std::vector<QString> names;
+    names.reserve(labels.size());
     for (const ChannelLabel& label : labels)
         names.push_back(label.name);
     m_chart = new TrendChart(names, this);
