@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 
 namespace
 {
@@ -313,6 +314,86 @@ TEST(Check, AGapShorterThanTheTimeoutIsNoMistake)
     const ToolRun run = run_tool({"check"});
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(run.out.find("warning"), std::string::npos) << run.out;
+}
+
+// Several files in one call, each named on the command line, as one JSON object in the shape
+// that the manual gives: the slots of an accepted file, each fault and warning with its file,
+// line and key, and the worst file's exit code.
+TEST(CheckJson, GivesEachFileWithItsSlotsFaultsAndWarnings)
+{
+    const BackplaneFile accepted(
+        "controller = \"press-3\"\n[slot.2]\ntransport = \"simulator\"\n"
+        "channels = 2\nnames = [\"in\", \"out\"]\nunits = [\"bar\", \"C\"]\n"
+        "[slot.0]\n" +
+        tcp_link + "channels = 1\nfirst_register = 30001\n");
+    const BackplaneFile refused("[slot.0]\ntransport = \"simulator\"\n[slot.1]\nchannels = 1\n");
+    const ToolRun run = run_tool({"check", "--format", "json", accepted.path(), refused.path(),
+                                  "/nonexistent/backplane.toml"});
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(run.err, "");
+    std::string empty_slots;
+    for (const int slot : {1, 3, 4, 5, 6, 7})
+        empty_slots += (slot == 3 ? ",{\"slot\":2,SLOT2}" : "") + std::string(",{\"slot\":") +
+                       std::to_string(slot) + ",\"module\":null}";
+    const std::string slot2 =
+        "\"transport\":\"simulator\",\"description\":\"simulator, 2 channels\","
+        "\"channels\":2,\"names\":[\"in\",\"out\"],\"units\":[\"bar\",\"C\"],"
+        "\"simulated\":true";
+    const std::string expected =
+        "{\"strict\":false,\"exit_code\":2,\"files\":["
+        "{\"file\":\"ACCEPTED\",\"why\":\"command line\",\"verdict\":\"accepted\","
+        "\"controller\":\"press-3\",\"slots\":[{\"slot\":0,\"transport\":\"tcp\",\"description\":"
+        "\"tcp h:502 unit 1, input registers from 30001, int16, 1 channels, scale 1 offset 0, "
+        "timeout 500 ms, idle 30 s\",\"channels\":1,\"names\":[\"0\"],\"units\":[\"\"],"
+        "\"simulated\":false}" +
+        with_word(empty_slots, "SLOT2", slot2) +
+        "],\"faults\":[],\"warnings\":[{\"file\":\"ACCEPTED\",\"line\":13,\"key\":"
+        "\"slot.0.first_register\",\"what\":\"30001 looks like the 1-based register notation; "
+        "first_register is the protocol's 0-based address (register 30001 is first_register = 0, "
+        "so this is 0)\"}]},"
+        "{\"file\":\"REFUSED\",\"why\":\"command "
+        "line\",\"verdict\":\"refused\",\"controller\":null,"
+        "\"slots\":[],\"faults\":[{\"file\":\"REFUSED\",\"line\":1,\"key\":\"slot.0.channels\","
+        "\"what\":\"missing, a simulator slot needs it\"},{\"file\":\"REFUSED\",\"line\":3,\"key\":"
+        "\"slot.1.transport\",\"what\":\"missing, a slot needs it\"}],\"warnings\":[]},"
+        "{\"file\":\"/nonexistent/backplane.toml\",\"why\":\"command line\",\"verdict\":"
+        "\"unreadable\",\"controller\":null,\"slots\":[],\"faults\":[{\"file\":"
+        "\"/nonexistent/backplane.toml\",\"line\":null,\"key\":null,\"what\":\"cannot be opened: "
+        "No such file or directory\"}],\"warnings\":[]}]}\n";
+    EXPECT_EQ(with_word(with_word(run.out, accepted.path(), "ACCEPTED"), refused.path(), "REFUSED"),
+              expected);
+}
+
+struct StrictCheck {
+    // Empty for no file in force.
+    std::string file;
+    int exit_code;
+    std::string last_line;
+};
+
+// --strict fails a file that is accepted with warnings, and the simulated backplane.
+TEST(CheckStrict, FailsWarningsAndTheSimulatedBackplane)
+{
+    const std::vector<StrictCheck> checks = {
+        {"[slot.0]\n" + tcp_link + "channels = 1\n", 0, "backplane configuration accepted\n"},
+        {"[slot.0]\n" + tcp_link + "channels = 1\nfirst_register = 30001\n", 1,
+         "backplane configuration accepted, but --strict refuses its warnings\n"},
+        {"", 1, "no backplane file is in force, which --strict refuses\n"},
+    };
+    for (const StrictCheck& check : checks) {
+        setenv("PACSDK_CONFIG", "", 1);
+        std::unique_ptr<BackplaneFile> file;
+        if (!check.file.empty())
+            file = std::make_unique<BackplaneFile>(check.file);
+        const ToolRun text = run_tool({"check", "--strict"});
+        EXPECT_EQ(text.exit_code, check.exit_code) << text.out;
+        EXPECT_TRUE(text.out.ends_with(check.last_line)) << text.out;
+        const ToolRun json = run_tool({"check", "--strict", "--format", "json"});
+        EXPECT_EQ(json.exit_code, check.exit_code);
+        EXPECT_TRUE(json.out.starts_with(
+            "{\"strict\":true,\"exit_code\":" + std::to_string(check.exit_code) + ","))
+            << json.out;
+    }
 }
 
 } // namespace

@@ -133,8 +133,8 @@ const std::vector<BadUsage> bad_usages = {
      "pacsdk: --timeout: Value 0 not in range 1 to 60000; see pacsdk --help\n"},
     {{"watch", "0", "--timeout", "0x10"},
      "pacsdk: --timeout: 0x10 is not a whole number in decimal; see pacsdk --help\n"},
-    {{"check", "a", "b"},
-     "pacsdk: The following argument was not expected: b; see pacsdk --help\n"},
+    {{"check", "a", "--format", "csv"},
+     "pacsdk: --format: csv not in {text,json}; see pacsdk --help\n"},
 };
 
 class Usage : public ::testing::TestWithParam<BadUsage>
@@ -161,7 +161,7 @@ struct Help {
 
 const std::vector<Help> helps = {
     {{"--help"}, "Usage: pacsdk [OPTIONS] [COMMAND]"},
-    {{"check", "--help"}, "Usage: pacsdk check [OPTIONS] [FILE]"},
+    {{"check", "--help"}, "Usage: pacsdk check [OPTIONS] [FILE...]"},
     {{"read", "--help"}, "Usage: pacsdk read [OPTIONS] SLOT [CHANNEL]"},
     {{"watch", "--help"}, "Usage: pacsdk watch [OPTIONS] SLOT..."},
     {{"scan", "tcp", "--help"}, "Usage: pacsdk scan tcp [OPTIONS] ADDRESS"},

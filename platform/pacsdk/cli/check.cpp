@@ -1,19 +1,20 @@
-// pacsdk check [FILE]: which backplane file is in force and why, then each slot as the library
-// understood it, or every fault the library finds in the file.
+// pacsdk check [FILE...]: which backplane file is in force and why, then each slot as the
+// library understood it, or every fault the library finds in the file; as text for a person or
+// one JSON object for a program, and with --strict a warning fails the check.
+#include "channel_labels.h"
+#include "check_json.h"
+#include "check_report.h"
+#include "command.h"
+#include "exit_codes.h"
+#include "module_description.h"
+#include "output_format_option.h"
+
 #include "backplane/backplane_file.h"
 #include "backplane/backplane_location.h"
-#include "backplane/backplane_text.h"
-#include "channel_labels.h"
-#include "check_warnings.h"
-#include "command.h"
 #include "common/printable.h"
-#include "exit_codes.h"
-#include "key_lines.h"
-#include "module_description.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 namespace pacsdk::tool
@@ -22,27 +23,15 @@ namespace pacsdk::tool
 namespace
 {
 
+struct CheckOptions {
+    std::vector<std::string> files;
+    OutputFormat format = OutputFormat::text;
+    bool strict = false;
+};
+
 void say(const std::string& line)
 {
     std::printf("%s\n", line.c_str());
-}
-
-// The file to check and why it is that one; empty for the simulated backplane.
-std::optional<std::string> file_in_force(const std::optional<std::string>& named)
-{
-    if (named) {
-        say("file: " + printable(*named) + " (named on the command line)");
-        return named;
-    }
-    const char* variable = std::getenv("PACSDK_CONFIG");
-    std::optional<std::string> file = backplane_location(variable, system_backplane_file, false);
-    if (!file)
-        say(simulator_notice(variable, system_backplane_file));
-    else if (variable != nullptr && *variable != '\0')
-        say("file: " + printable(*file) + " (named by PACSDK_CONFIG)");
-    else
-        say("file: " + *file + " (the system file, since PACSDK_CONFIG names none)");
-    return file;
 }
 
 // ", names \"inlet\" \"outlet\"", or nothing when the file names none.
@@ -65,73 +54,75 @@ void describe_slots(const Backplane& backplane)
     }
 }
 
-// "FILE:LINE: warning: KEY: WHAT", in the file's order as the faults are. Each warning starts
-// with the key it is about, as a fault's line does; a key the file does not write itself has no
-// line.
-std::vector<std::string> warning_lines(const std::string& file, std::string_view text,
-                                       const Backplane& backplane)
+// "FILE:LINE: warning: KEY: WHAT", the line left out for a key the file does not write itself.
+std::string warning_line(const CheckedPoint& warning)
 {
-    const KeyLines lines(text);
-    std::vector<std::pair<uint32_t, std::string>> warnings;
-    for (const std::string& warning : backplane_warnings(backplane))
-        warnings.emplace_back(lines.line_of(warning.substr(0, warning.find(": "))), warning);
-    std::stable_sort(warnings.begin(), warnings.end(),
-                     [](const auto& one, const auto& other) { return one.first < other.first; });
-    std::vector<std::string> said;
-    said.reserve(warnings.size());
-    for (const auto& [line, warning] : warnings)
-        said.push_back(printable(file) + (line != 0 ? ":" + std::to_string(line) : "") +
-                       ": warning: " + warning);
-    return said;
+    return printable(warning.file) + (warning.line != 0 ? ":" + std::to_string(warning.line) : "") +
+           ": warning: " + (warning.key.empty() ? "" : warning.key + ": ") + warning.what;
 }
 
-int check_file(const std::string& file)
+// The verdict's last line; with --strict, what fails an accepted file.
+std::string verdict_line(const CheckedFile& checked, bool strict)
 {
-    std::string text;
-    try {
-        text = read_backplane_text(file);
-    } catch (const ConfigFault& fault) {
-        say(fault_text(file, fault));
-        return exit_usage;
-    }
-    BackplaneReview review = review_backplane_text(text, file);
-    if (!review.faults.empty()) {
-        std::stable_sort(
-            review.faults.begin(), review.faults.end(),
-            [](const ConfigFault& one, const ConfigFault& other) { return one.line < other.line; });
-        for (const ConfigFault& fault : review.faults)
-            say(fault_text(file, fault));
-        say("backplane configuration refused, every read fails");
-        return exit_failure;
-    }
-    describe_slots(review.backplane);
-    for (const std::string& line : warning_lines(file, text, review.backplane))
+    if (checked.verdict == Verdict::refused)
+        return "backplane configuration refused, every read fails";
+    if (strict && checked.verdict == Verdict::simulated)
+        return "no backplane file is in force, which --strict refuses";
+    if (strict && !checked.warnings.empty())
+        return "backplane configuration accepted, but --strict refuses its warnings";
+    return checked.verdict == Verdict::accepted ? "backplane configuration accepted" : "";
+}
+
+void write_text(const CheckedFile& checked, bool strict)
+{
+    say(checked.source_line);
+    for (const CheckedPoint& fault : checked.faults)
+        say(fault_text(fault.file, ConfigFault{fault.line, fault.key, fault.what}));
+    if (checked.backplane)
+        describe_slots(*checked.backplane);
+    for (const CheckedPoint& warning : checked.warnings)
+        say(warning_line(warning));
+    if (const std::string line = verdict_line(checked, strict); !line.empty())
         say(line);
-    say("backplane configuration accepted");
-    return exit_success;
 }
 
-int run_check(const std::optional<std::string>& named)
+// The worst of the files' exit codes: unreadable, then refused, then accepted.
+int run_check(const CheckOptions& options)
 {
-    const std::optional<std::string> file = file_in_force(named);
-    if (file)
-        return check_file(*file);
-    describe_slots(simulated_backplane());
-    return exit_success;
+    std::vector<CheckedFile> files;
+    for (const std::string& file : options.files)
+        files.push_back(check_named_file(file));
+    if (files.empty())
+        files.push_back(check_file_in_force());
+    int exit_code = exit_success;
+    for (const CheckedFile& checked : files)
+        exit_code = std::max(exit_code, exit_code_of(checked, options.strict));
+    if (options.format == OutputFormat::json) {
+        std::fputs(check_json(files, options.strict, exit_code).c_str(), stdout);
+        return exit_code;
+    }
+    for (const CheckedFile& checked : files)
+        write_text(checked, options.strict);
+    return exit_code;
 }
 
 } // namespace
 
 Command add_check(CLI::App& tool, const char* name)
 {
-    auto file = std::make_shared<std::optional<std::string>>();
+    auto options = std::make_shared<CheckOptions>();
     CLI::App* check = tool.add_subcommand(
         name, "Says which backplane file is in force and why, then each slot as the library "
               "understood it, or every fault the library finds in the file");
-    check->add_option("FILE", *file,
-                      "The file to check; without it the one in force: PACSDK_CONFIG, else " +
+    check->add_option("FILE", options->files,
+                      "The files to check, each in turn; without any the one in force: "
+                      "PACSDK_CONFIG, else " +
                           std::string(system_backplane_file) + ", else none (the simulator)");
-    return {check, [file] { return run_check(*file); }};
+    add_format_option(*check, options->format,
+                      {{"text", OutputFormat::text}, {"json", OutputFormat::json}});
+    check->add_flag("--strict", options->strict,
+                    "Fails, with exit status 1, a file with warnings and the simulated backplane");
+    return {check, [options] { return run_check(*options); }};
 }
 
 } // namespace pacsdk::tool
