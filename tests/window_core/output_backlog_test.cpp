@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
@@ -27,21 +28,39 @@ std::string line(int number)
     return "channel " + std::to_string(number) + ", value: 1.500000\n";
 }
 
+// What stands between two lines kept, or after the last: nothing, or where lines come in more
+// than one write, the starts of lines whose rest was dropped.
+void expectNothingOrCutStarts(const std::string& between, bool cutStartsAllowed)
+{
+    for (size_t start = 0; start < between.size();) {
+        const size_t next = std::min(between.find("channel", start + 1), between.size());
+        const std::string piece = between.substr(start, next - start);
+        int number = 0;
+        std::sscanf(piece.c_str(), "channel %d", &number);
+        EXPECT_TRUE(cutStartsAllowed && line(number).starts_with(piece))
+            << "not a line: \"" << piece << "\"";
+        start = next;
+    }
+}
+
 // The lines as the reader took them, each whole, in the order they were written with gaps
 // where lines were dropped; their number.
-int wholeLinesInOrder(const std::string& text)
+int wholeLinesInOrder(const std::string& text, bool cutStartsAllowed = false)
 {
+    const std::regex whole("channel (\\d+), value: 1\\.500000\n");
     int count = 0;
     int last = -1;
-    std::istringstream in(text);
-    for (std::string taken; std::getline(in, taken); ++count) {
-        int number = -1;
-        EXPECT_EQ(std::sscanf(taken.c_str(), "channel %d,", &number), 1) << taken;
-        EXPECT_EQ(taken + '\n', line(number));
+    size_t after = 0;
+    for (std::sregex_iterator found(text.begin(), text.end(), whole), end; found != end; ++found) {
+        const auto at = static_cast<size_t>(found->position());
+        expectNothingOrCutStarts(text.substr(after, at - after), cutStartsAllowed);
+        const int number = std::stoi((*found)[1]);
         EXPECT_GT(number, last) << "out of order";
         last = number;
+        after = at + static_cast<size_t>(found->length());
+        ++count;
     }
-    EXPECT_TRUE(text.empty() || text.back() == '\n') << "a line cut short";
+    expectNothingOrCutStarts(text.substr(after), cutStartsAllowed);
     return count;
 }
 
@@ -81,20 +100,28 @@ TEST(OutputBacklog, AStalledReaderLosesOnlyWhatOverflowsAndEveryLineIsCounted)
         const char* what;
         bool readerResumes;
         bool atOnce;
+        // Where each line is cut between two writes; 0 for a line in one write.
+        size_t cut = 0;
     };
     for (const Case& c :
          {Case{"the reader never comes back", false, false},
           Case{"the reader comes back before the end", true, false},
           Case{"the reader never comes back, lines sent at once", false, true},
-          Case{"the reader comes back before the end, lines sent at once", true, true}}) {
+          Case{"the reader comes back before the end, lines sent at once", true, true},
+          Case{"the reader never comes back, each line in two writes", false, false, 11},
+          Case{"the reader comes back before the end, each line in two writes", true, false, 11},
+          Case{"the reader never comes back, each line in two writes sent at once", false, true,
+               11}}) {
         SCOPED_TRACE(c.what);
         Pipe output, notes;
         const int twin = nonBlockingTwin(c.atOnce, output);
         OutputBacklog backlog({output.writer(), notes.writer(), twin}, limit, names);
         for (int i = 0; i < linesWritten; ++i) {
-            backlog.append(line(i).data(), line(i).size());
+            const std::string text = line(i);
+            backlog.append(text.data(), c.cut);
+            backlog.append(text.data() + c.cut, text.size() - c.cut);
             // With nothing before it, the first line is in the pipe before append returns.
-            if (c.atOnce && i == 0) {
+            if (c.atOnce && c.cut == 0 && i == 0) {
                 EXPECT_EQ(output.peek(), line(0));
             }
         }
@@ -111,7 +138,7 @@ TEST(OutputBacklog, AStalledReaderLosesOnlyWhatOverflowsAndEveryLineIsCounted)
         if (c.readerResumes) {
             EXPECT_TRUE(taken.ends_with(late));
         }
-        const int kept = wholeLinesInOrder(taken) - (c.readerResumes ? 1 : 0);
+        const int kept = wholeLinesInOrder(taken, c.cut > 0) - (c.readerResumes ? 1 : 0);
         EXPECT_GT(kept, 0);
         EXPECT_EQ(kept + droppedLines(notes.read()), linesWritten);
         EXPECT_FALSE(backlog.failedToWrite());

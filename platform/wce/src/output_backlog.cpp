@@ -27,12 +27,10 @@ struct Run {
     size_t droppedBefore = 0;
 };
 
-size_t linesFrom(const std::string& text, size_t offset)
+size_t newlinesFrom(const std::string& text, size_t offset)
 {
-    const auto newlines =
-        static_cast<size_t>(std::count(text.begin() + static_cast<long>(offset), text.end(), '\n'));
-    const bool openLine = text.size() > offset && text.back() != '\n';
-    return newlines + (openLine ? 1 : 0);
+    return static_cast<size_t>(
+        std::count(text.begin() + static_cast<long>(offset), text.end(), '\n'));
 }
 
 // The next piece of a run to write at once: whole lines up to PIPE_BUF bytes, which a pipe
@@ -133,6 +131,7 @@ struct OutputBacklog::State {
     void say(std::unique_lock<std::mutex>& lock, const std::string& text) const;
     size_t linesLeft() const;
     bool lastTakenOpen() const;
+    bool openLineLost() const;
     std::string note(size_t dropped) const;
 };
 
@@ -218,7 +217,7 @@ void OutputBacklog::State::stopWriting(std::unique_lock<std::mutex>& lock, int e
 {
     readerGone = readerHasGone(error);
     if (!readerGone) {
-        droppedLines += linesLeft() - (lineOpen && lastTakenOpen() ? 1 : 0);
+        droppedLines += linesLeft();
         writeError = error;
     }
     currentWritten = current.text.size();
@@ -229,12 +228,24 @@ void OutputBacklog::State::stopWriting(std::unique_lock<std::mutex>& lock, int e
             names.program + ": cannot write " + names.stream + ": " + std::strerror(error) + "\n");
 }
 
-// Whether the last bytes taken, still to be written, end in the middle of a line.
+// Whether the last bytes taken that are still to be written end in the middle of a line.
 bool OutputBacklog::State::lastTakenOpen() const
 {
     const std::string* last =
-        runs.empty() ? (writing ? &current.text : nullptr) : &runs.back().text;
-    return last && !last->empty() && last->back() != '\n';
+        writing && currentWritten < current.text.size() ? &current.text : nullptr;
+    for (const Run& run : runs) {
+        if (!run.text.empty())
+            last = &run.text;
+    }
+    return last != nullptr && last->back() != '\n';
+}
+
+// The line still open at the end is lost when it was being dropped, since its end that would
+// count it never comes, or when its start waits; one whose start has all gone is as whole as
+// it will be.
+bool OutputBacklog::State::openLineLost() const
+{
+    return lineOpen && (droppingLine || lastTakenOpen());
 }
 
 void OutputBacklog::State::writeRuns()
@@ -259,15 +270,16 @@ void OutputBacklog::State::writeRuns()
 }
 
 // The lines not yet written: those of the run being written that have not gone, with its
-// note if that has not gone either, and all of those waiting.
+// note if that has not gone either, and all of those waiting. A line is counted by its
+// newline, which may wait in a later run than its start.
 size_t OutputBacklog::State::linesLeft() const
 {
     size_t lines = 0;
     if (writing)
         lines +=
-            (currentNoted ? 0 : current.droppedBefore) + linesFrom(current.text, currentWritten);
+            (currentNoted ? 0 : current.droppedBefore) + newlinesFrom(current.text, currentWritten);
     for (const Run& run : runs)
-        lines += run.droppedBefore + linesFrom(run.text, 0);
+        lines += run.droppedBefore + newlinesFrom(run.text, 0);
     return lines;
 }
 
@@ -326,7 +338,9 @@ void OutputBacklog::finish(std::chrono::milliseconds wait)
         state.runsWaiting.notify_one();
     }
     state.drained.wait_for(lock, wait, [&] { return state.runs.empty() && !state.writing; });
-    const size_t dropped = state.readerGone ? 0 : state.linesLeft() + state.droppedLines;
+    const size_t dropped =
+        state.readerGone ? 0
+                         : state.linesLeft() + state.droppedLines + (state.openLineLost() ? 1 : 0);
     state.runs.clear();
     state.finished = true;
     state.runsWaiting.notify_all();
