@@ -169,6 +169,22 @@ TEST_P(ToolOnIio, IioListsTheInputChannelsAndATableTheCheckTakes)
     EXPECT_EQ(check.exit_code, 0) << check.err << check.out;
 }
 
+// Numbered from the slot asked, so that the listing appends to a file with slots before it.
+TEST_P(ToolOnIio, IioNumbersItsTablesFromTheFirstSlotAsked)
+{
+    const ToolRun run = run_tool({"iio", context(), "--first-slot", "6"});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_NE(run.out.find("\n[slot.6]\ntransport = \"iio\"\ncontext = \"" + context() +
+                           "\"\ndevice = \"ads1115\"\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("\n[slot.7]\ntransport = \"iio\"\ncontext = \"" + context() +
+                           "\"\ndevice = \"mcp3208\"\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_TRUE(run.out.ends_with("\n# the tables reach slot 7, the last\n")) << run.out;
+}
+
 INSTANTIATE_TEST_SUITE_P(Contexts, ToolOnIio, ::testing::Values("local", "iiod"));
 
 // Names that TOML or a terminal would take for something else. Each device reads its own
