@@ -3,6 +3,7 @@
 #include "backplane_file.h"
 #include "output_text.h"
 #include "tool_run.h"
+#include "transport/transports.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,12 @@ channels = 2
 channel_ids = ["voltage3", "voltage1"]
 scale = 0.001
 
+[slot.6]
+transport = "hwmon"
+chip = "lm75"
+channels = 2
+sensors = ["temp1", "in0"]
+
 [slot.7]
 transport = "simulator"
 channels = 4
@@ -94,9 +101,18 @@ const std::string every_transport_slots =
     "slot 4: empty\n"
     "slot 5: iio ip:10.0.0.7 ads1115, 2 channels voltage3 voltage1, scale 0.001 offset 0, "
     "timeout 500 ms\n"
-    "slot 6: empty\n"
+    "slot 6: hwmon lm75, 2 channels temp1 in0, scale 0.001 offset 0\n"
     "slot 7: simulator, 4 channels\n"
     "backplane configuration accepted\n";
+
+// A transport that the file above leaves out would be described by no test of check.
+TEST(Check, TheFileOfEveryTransportNamesEachOfTheTable)
+{
+    for (const std::string_view name : pacsdk::transport_names())
+        EXPECT_NE(every_transport.find("transport = \"" + std::string(name) + "\"\n"),
+                  std::string::npos)
+            << name;
+}
 
 TEST(Check, NamesTheFileOfTheVariableAndEachSlotAsUnderstood)
 {

@@ -3,8 +3,11 @@
 #include "PACSDK.h"
 #include "backplane_file.h"
 #include "fake_hwmon.h"
+#include "readme_lines.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -100,6 +103,9 @@ TEST_F(Hwmon, AChipRenumberedByTheKernelIsFollowed)
     EXPECT_FLOAT_EQ(read.values[0], 47.0f);
 }
 
+const std::string twin_line = "pacsdk: slot 0 (hwmon lm75 temp1): 2 hwmon chips are named lm75 "
+                              "(hwmon0, hwmon2); the slot's device tells them apart\n";
+
 TEST_F(Hwmon, TwinChipsAreToldApartByTheirDevice)
 {
     install_chip(twin);
@@ -113,8 +119,7 @@ TEST_F(Hwmon, TwinChipsAreToldApartByTheirDevice)
     const BackplaneFile file(hwmon_slot("lm75", "\"temp1\"", 1));
     const Read read = read_slot(1);
     EXPECT_FALSE(read.ok);
-    EXPECT_EQ(read.failure, "pacsdk: slot 0 (hwmon lm75 temp1): 2 hwmon chips are named lm75 "
-                            "(hwmon0, hwmon2); the slot's device tells them apart\n");
+    EXPECT_EQ(read.failure, twin_line);
 }
 
 struct FailureRow {
@@ -126,26 +131,27 @@ struct FailureRow {
     int32_t channels = 1;
 };
 
+const std::vector<FailureRow> failure_rows = {
+    {"no such chip", hwmon_slot("tmp102", "\"temp1\"", 1), "", "",
+     "pacsdk: slot 0 (hwmon tmp102 temp1): no hwmon chip named tmp102\n"},
+    {"no chip at the device",
+     hwmon_slot("lm75", "\"temp1\"", 1, "device = \"/sys/devices/i2c-9/9-0048\"\n"), "", "",
+     "pacsdk: slot 0 (hwmon lm75 at /sys/devices/i2c-9/9-0048 temp1): no hwmon chip named "
+     "lm75 at /sys/devices/i2c-9/9-0048\n"},
+    {"no such sensor", hwmon_slot("lm75", "\"temp1\", \"temp2\"", 2), "", "",
+     "pacsdk: slot 0 (hwmon lm75 temp2): no sensor temp2 on the chip\n", 2},
+    {"not a number", hwmon_slot("lm75", "\"in0\"", 1), "in0_input", "abc\n",
+     "pacsdk: slot 0 (hwmon lm75 in0): in0_input is not a number: \"abc\"\n"},
+    {"cut short", hwmon_slot("lm75", "\"in0\"", 1), "in0_input", "33",
+     "pacsdk: slot 0 (hwmon lm75 in0): in0_input is cut short, without its newline\n"},
+    {"beyond the float range", hwmon_slot("lm75", "\"temp1\"", 1, "scale = 1e34\n"), "", "",
+     "pacsdk: slot 0 (hwmon lm75 temp1): the value " + std::to_string(45500 * 1e34) +
+         " is beyond the float range\n"},
+};
+
 TEST_F(Hwmon, EachFailureIsOneLine)
 {
-    const std::vector<FailureRow> rows = {
-        {"no such chip", hwmon_slot("tmp102", "\"temp1\"", 1), "", "",
-         "pacsdk: slot 0 (hwmon tmp102 temp1): no hwmon chip named tmp102\n"},
-        {"no chip at the device",
-         hwmon_slot("lm75", "\"temp1\"", 1, "device = \"/sys/devices/i2c-9/9-0048\"\n"), "", "",
-         "pacsdk: slot 0 (hwmon lm75 at /sys/devices/i2c-9/9-0048 temp1): no hwmon chip named "
-         "lm75 at /sys/devices/i2c-9/9-0048\n"},
-        {"no such sensor", hwmon_slot("lm75", "\"temp1\", \"temp2\"", 2), "", "",
-         "pacsdk: slot 0 (hwmon lm75 temp2): no sensor temp2 on the chip\n", 2},
-        {"not a number", hwmon_slot("lm75", "\"in0\"", 1), "in0_input", "abc\n",
-         "pacsdk: slot 0 (hwmon lm75 in0): in0_input is not a number: \"abc\"\n"},
-        {"cut short", hwmon_slot("lm75", "\"in0\"", 1), "in0_input", "33",
-         "pacsdk: slot 0 (hwmon lm75 in0): in0_input is cut short, without its newline\n"},
-        {"beyond the float range", hwmon_slot("lm75", "\"temp1\"", 1, "scale = 1e34\n"), "", "",
-         "pacsdk: slot 0 (hwmon lm75 temp1): the value " + std::to_string(45500 * 1e34) +
-             " is beyond the float range\n"},
-    };
-    for (const FailureRow& row : rows) {
+    for (const FailureRow& row : failure_rows) {
         SCOPED_TRACE(row.why);
         if (!row.file.empty())
             write_chip_file("hwmon0", row.file, row.text);
@@ -154,6 +160,18 @@ TEST_F(Hwmon, EachFailureIsOneLine)
         EXPECT_FALSE(read.ok);
         EXPECT_EQ(read.failure, row.line);
     }
+}
+
+// Every failure line that the library's README shows is one that a test above reads.
+TEST(HwmonReadme, ShowsOnlyLinesThatTheTestsRead)
+{
+    const std::vector<std::string> shown = readme_lines(PACSDK_README, "pacsdk: slot 0 (hwmon ");
+    EXPECT_FALSE(shown.empty());
+    for (const std::string& line : shown)
+        EXPECT_TRUE(line + "\n" == twin_line ||
+                    std::any_of(failure_rows.begin(), failure_rows.end(),
+                                [&](const FailureRow& row) { return row.line == line + "\n"; }))
+            << "no test reads: " << line;
 }
 
 struct RefusalRow {
