@@ -153,20 +153,27 @@ Answered<std::vector<uint16_t>> ModbusLink::exchange(const ReadRequest& request,
     // it when the next read comes.
     if (m_last_heard + m_frame_gap >= deadline.end())
         return unanswered(Unanswered::Link::in_step, gap_leaves_no_time(deadline));
+    if (Result<> turn = take_turn(deadline); !turn)
+        return unanswered(Unanswered::Link::in_step, std::move(turn.error()));
+    Answered<std::vector<uint16_t>> answered = exchange_rtu(request, deadline);
+    m_turn.reset();
+    return answered;
+}
+
+Result<> ModbusLink::take_turn(const Deadline& deadline)
+{
     Result<LineTurn> turn = LineTurn::take(descriptor(), deadline);
     if (!turn)
-        return unanswered(Unanswered::Link::in_step, std::move(turn.error()));
+        return tl::unexpected(std::move(turn.error()));
     // Another program's exchange has just ended: the gap counts from now.
     if (turn->waited())
         m_last_heard = Deadline::Clock::now();
     if (m_last_heard + m_frame_gap >= deadline.end())
-        return unanswered(Unanswered::Link::in_step, LineTurn::busy(deadline));
+        return tl::unexpected(LineTurn::busy(deadline));
     m_turn.emplace(std::move(*turn));
     // Another program that closed the line meanwhile put back what it had found there.
     m_line_settings->put_back(descriptor());
-    Answered<std::vector<uint16_t>> answered = exchange_rtu(request, deadline);
-    m_turn.reset();
-    return answered;
+    return {};
 }
 
 // A serial line's frames are told apart by silence alone: an answer that comes again soon

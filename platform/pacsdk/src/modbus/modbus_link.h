@@ -60,6 +60,9 @@ private:
                                                  const Deadline& deadline);
     Answered<std::vector<uint16_t>> exchange_rtu(const ReadRequest& request,
                                                  const Deadline& deadline);
+    // The line in this exchange's turn, the gap counted from another program's exchange and
+    // the line's settings set again where that program changed them.
+    Result<> take_turn(const Deadline& deadline);
     Failure gap_leaves_no_time(const Deadline& deadline) const;
     void drain_in_turn(Deadline::Clock::time_point until);
     Result<int> receive_rtu(uint8_t* answer, const Deadline& deadline);
