@@ -29,7 +29,8 @@ QColor channel_colour(std::size_t index)
 }
 
 TrendChart::TrendChart(const std::vector<QString>& channel_names, QWidget* parent)
-    : QChartView(parent), m_chart(new QChart), m_time_axis(new QDateTimeAxis),
+    // Made with its chart: a chart set later leaves the view's first one to whoever deletes it.
+    : QChartView(new QChart, parent), m_chart(chart()), m_time_axis(new QDateTimeAxis),
       m_value_axis(new QValueAxis), m_names(channel_names), m_series(channel_names.size())
 {
     m_chart->legend()->setAlignment(Qt::AlignBottom);
@@ -42,7 +43,6 @@ TrendChart::TrendChart(const std::vector<QString>& channel_names, QWidget* paren
     m_time_axis->setRange(QDateTime::currentDateTime().addSecs(-60), QDateTime::currentDateTime());
     m_chart->addAxis(m_time_axis, Qt::AlignBottom);
     m_chart->addAxis(m_value_axis, Qt::AlignLeft);
-    setChart(m_chart);
     setRenderHint(QPainter::Antialiasing);
     for (std::size_t channel = 0; channel < m_names.size(); ++channel)
         piece_series(channel, 0);

@@ -8,9 +8,8 @@ namespace pacsdk::tool
 {
 
 TrendPoller::TrendPoller(WatchPlan plan, std::chrono::milliseconds interval,
-                         std::optional<long> count, std::function<void()> arrived)
-    : m_plan(std::move(plan)), m_interval(interval), m_count(count), m_arrived(std::move(arrived)),
-      m_thread([this] { run(); })
+                         std::optional<long> count)
+    : m_plan(std::move(plan)), m_interval(interval), m_count(count), m_thread([this] { run(); })
 {
 }
 
@@ -49,7 +48,6 @@ void TrendPoller::run()
             m_pending.push_back(std::move(sample));
             m_finished = m_count && polls + 1 == *m_count;
         }
-        m_arrived();
     }
 }
 

@@ -6,7 +6,6 @@
 #include "watch_plan.h"
 
 #include <condition_variable>
-#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -18,10 +17,8 @@ namespace pacsdk::tool
 class TrendPoller
 {
 public:
-    // arrived runs on the polling thread after each poll; it only has to wake the window,
-    // which then takes the polls. A count stops the polls after that many.
-    TrendPoller(WatchPlan plan, std::chrono::milliseconds interval, std::optional<long> count,
-                std::function<void()> arrived);
+    // The window takes the polls as it repaints. A count stops the polls after that many.
+    TrendPoller(WatchPlan plan, std::chrono::milliseconds interval, std::optional<long> count);
     // Waits for a read under way, which its timeout bounds.
     ~TrendPoller();
     TrendPoller(const TrendPoller&) = delete;
@@ -40,7 +37,6 @@ private:
     WatchPlan m_plan;
     std::chrono::milliseconds m_interval;
     std::optional<long> m_count;
-    std::function<void()> m_arrived;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_stop_asked;

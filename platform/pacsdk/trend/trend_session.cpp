@@ -12,10 +12,9 @@ namespace pacsdk::tool
 TrendSession::TrendSession(const TrendOptions& options, const TrendSetup& setup)
     : m_options(options), m_window(setup)
 {
-    m_poller = std::make_unique<TrendPoller>(setup.plan, setup.interval, options.count, [this] {
-        QMetaObject::invokeMethod(
-            &m_window, [this] { take_polls(); }, Qt::QueuedConnection);
-    });
+    m_poller = std::make_unique<TrendPoller>(setup.plan, setup.interval, options.count);
+    QObject::connect(&m_taking, &QTimer::timeout, &m_window, [this] { take_polls(); });
+    m_taking.start(TrendWindow::repaint_period);
 }
 
 int TrendSession::run()

@@ -7,6 +7,8 @@
 #include "trend_poller.h"
 #include "trend_window.h"
 
+#include <QTimer>
+
 #include <memory>
 
 namespace pacsdk::tool
@@ -26,6 +28,8 @@ private:
 
     TrendOptions m_options;
     TrendWindow m_window;
+    // Takes the polls as often as the window repaints: the polling thread never calls in.
+    QTimer m_taking;
     // Made after the window and gone before it, so that no poll arrives at a window gone.
     std::unique_ptr<TrendPoller> m_poller;
 };

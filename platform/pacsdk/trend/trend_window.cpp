@@ -17,8 +17,6 @@ namespace pacsdk::tool
 namespace
 {
 
-// Often enough that the time axis glides; the polls themselves may come far faster or slower.
-constexpr std::chrono::milliseconds repaint_period{50};
 // Below it the window stacks the figures under the chart and its controls in two columns.
 constexpr int wide_width = 640;
 constexpr int narrow_width = 400;

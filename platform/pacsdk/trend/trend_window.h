@@ -34,6 +34,9 @@ class TrendWindow : public QWidget
 public:
     explicit TrendWindow(const TrendSetup& setup);
 
+    // Often enough that the time axis glides; the polls themselves may come far faster or slower.
+    static constexpr std::chrono::milliseconds repaint_period{50};
+
     // Takes the polls from the polling thread into the ring, then repaints.
     void add_polls(const std::vector<PollRow>& polls);
     // Repaints up to the clock's now, unless paused.
