@@ -5,12 +5,13 @@
 # SIGHUP alone every 45 s. For each: the rows its files hold against the polls its summary
 # counts, the spacing of the rows (mean and quartiles), the worst row off the grid and the drift
 # over the run. Figures only; nothing here passes or fails.
-# usage: bench/watch_service.sh PACSDK [SECONDS]
+# usage: bench/watch_service.sh PACSDK [SECONDS]; MORVANE_SOURCE_DIR names the source tree when the
+# script runs from a copy of its own.
 set -euo pipefail
 
 pacsdk=$(realpath "$1")
 seconds=${2:-300}
-top=$(cd "$(dirname "$0")/.." && pwd)
+top=${MORVANE_SOURCE_DIR:-$(cd "$(dirname "$0")/.." && pwd)}
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 
@@ -70,15 +71,19 @@ def times(paths):
 def figures(name, paths):
     rows = times(paths)
     err = open(f"{work}/{name}.err").read()
-    polls = int(re.search(r"pacsdk: (\d+) polls, (\d+) failed, (\d+) overran", err).group(1))
+    polls, failed, overran = map(int, re.search(
+        r"pacsdk: ([0-9]+) polls, ([0-9]+) failed, ([0-9]+) overran", err).groups())
     texts = [open(path).read() for path in paths if os.path.exists(path)]
     headers = sum(text.count("\ntime,") + text.startswith("time,") for text in texts)
     ms = [(later - earlier).total_seconds() * 1000 for earlier, later in zip(rows, rows[1:])]
-    off = [(row - rows[0]).total_seconds() * 1000 - 100 * index for index, row in enumerate(rows)]
+    # Each row's place on the grid, which an overrun skips ahead on, never behind.
+    since = [(row - rows[0]).total_seconds() * 1000 for row in rows]
+    off = [at - 100 * round(at / 100) for at in since]
+    skipped = sum(round(gap / 100) - 1 for gap in ms)
     quartiles = statistics.quantiles(ms, n=4)
-    span = (rows[-1] - rows[0]).total_seconds()
     changes = err.count("the backplane file changed")
-    print(f"{name:7} rows {len(rows)} of {polls} polls ({polls - len(rows)} lost) in {span:.1f} s, "
+    print(f"{name:7} rows {len(rows)} of {polls} polls ({polls - len(rows)} lost, {failed} failed, "
+          f"{overran} overran, {skipped} grid slots skipped) in {since[-1] / 1000:.1f} s, "
           f"{len(texts)} files, {headers} headers, {changes} changes said; spacing mean "
           f"{statistics.mean(ms):.4f} ms (quartiles {quartiles[0]:.0f} to {quartiles[2]:.0f}, "
           f"{min(ms):.0f} to {max(ms):.0f}); worst off the grid {max(map(abs, off)):.0f} ms, "

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 namespace
 {
@@ -48,9 +49,11 @@ class OutputFolder
 public:
     OutputFolder()
     {
+        const char* temporary = std::getenv("TMPDIR");
         std::string pattern =
-            std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/watch-XXXXXX";
-        m_path = mkdtemp(pattern.data());
+            std::string(temporary != nullptr ? temporary : "/tmp") + "/watch-XXXXXX";
+        const char* made = mkdtemp(pattern.data());
+        m_path = made != nullptr ? made : pattern;
     }
     ~OutputFolder() { std::system(("rm -rf '" + m_path + "'").c_str()); }
     OutputFolder(const OutputFolder&) = delete;
@@ -146,6 +149,25 @@ TEST_F(WatchService, SighupFollowsARotatedOutputFileWithItsHeader)
     EXPECT_NE(run.err.find("pacsdk: " + std::to_string(polls) + " polls, 0 failed"),
               std::string::npos)
         << run.err;
+}
+
+// A slot that waits out its timeout at each poll: a SIGHUP then mostly comes during a read, and
+// is taken before the next poll all the same.
+TEST_F(WatchService, ASighupDuringAPollIsTakenBeforeTheNext)
+{
+    const BackplaneFile file(modbus_slot(0, link(), stall, "timeout_ms = 200\n"));
+    const OutputFolder folder;
+    const std::string rows = folder.file("rows.csv");
+    RunningTool watch({"watch", "0", "0", "--interval", "250", "--output", rows});
+    ASSERT_TRUE(wait_until([&] { return lines_in(file_text(rows)) >= 2; })) << watch.err();
+    ASSERT_EQ(std::rename(rows.c_str(), (rows + ".1").c_str()), 0);
+    // A row is written as its poll ends; the next poll's read starts 50 ms later and lasts
+    // 200 ms. Either way the file must come back.
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    watch.signal(SIGHUP);
+    EXPECT_TRUE(wait_until([&] { return lines_in(file_text(rows)) >= 2; })) << watch.err();
+    watch.signal(SIGTERM);
+    EXPECT_EQ(watch.finish().exit_code, 0);
 }
 
 TEST_F(WatchService, AppendsToAnOutputFileWithoutAHeaderAfterSighupOfTheSameFile)

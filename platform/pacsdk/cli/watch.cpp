@@ -146,20 +146,20 @@ bool take_reload(PollOutput& output, bool& header_due)
     return true;
 }
 
-// Sleeps until the next poll is due, SIGHUPs taken on the way; false to end the polls, with
-// written saying whether the output failed.
+// Sleeps until the next poll is due, SIGHUPs taken on the way and one that came during the poll
+// before; false to end the polls, with written saying whether the output failed.
 bool wait_for_poll(const PollSchedule& schedule, PollOutput& output, bool& header_due,
                    Written& written)
 {
-    while (!schedule.wait()) {
+    do {
         if (stop_asked())
             return false;
         if (!take_reload(output, header_due)) {
             written = Written::failed;
             return false;
         }
-    }
-    return true;
+    } while (!schedule.wait());
+    return !stop_asked();
 }
 
 Written poll_once(PollRun& run, const WatchOptions& options, PollSchedule& schedule)
