@@ -13,10 +13,13 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -328,6 +331,39 @@ TEST_F(WatchService, PrometheusIntoAFileHoldsTheLastPollAlone)
         std::string::npos)
         << text;
     EXPECT_FALSE(std::ifstream(metrics + ".tmp").good());
+}
+
+// A pipe named as the output is written, never replaced by a file; a link left under the name
+// beside it is never followed, so the file it points to keeps its text.
+TEST_F(WatchService, PrometheusIntoANonRegularFileWritesItInPlace)
+{
+    setenv("PACSDK_CONFIG", "", 1);
+    const OutputFolder folder;
+    const std::string pipe = folder.file("pacsdk.prom");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    const ToolRun into_pipe =
+        run_tool({"watch", "6:1", "--count", "1", "--format", "prometheus", "--output", pipe});
+    EXPECT_EQ(into_pipe.exit_code, 0) << into_pipe.err;
+    char text[4096] = {};
+    EXPECT_GT(read(reader, text, sizeof text - 1), 0);
+    close(reader);
+    EXPECT_NE(std::string(text).find("pacsdk_value{"), std::string::npos) << text;
+    struct stat status {
+    };
+    ASSERT_EQ(lstat(pipe.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+
+    const std::string metrics = folder.file("linked.prom");
+    const std::string victim = folder.file("victim");
+    std::ofstream(victim) << "kept\n";
+    ASSERT_EQ(symlink(victim.c_str(), (metrics + ".tmp").c_str()), 0);
+    const ToolRun beside_link =
+        run_tool({"watch", "6:1", "--count", "1", "--format", "prometheus", "--output", metrics});
+    EXPECT_EQ(beside_link.exit_code, 0) << beside_link.err;
+    EXPECT_EQ(file_text(victim), "kept\n");
+    EXPECT_NE(file_text(metrics).find("pacsdk_value{"), std::string::npos);
 }
 
 struct StrictRun {

@@ -98,11 +98,20 @@ Written PollOutput::write_appended(const std::string& text)
     return write_whole(m_descriptor, text) ? Written::whole : failed(errno);
 }
 
-// Written beside the file and renamed over it, so that a reader never meets half a poll.
+// Written beside the file and renamed over it, so that a reader never meets half a poll. Only
+// a regular file is replaced: a device or a pipe named as the output is written in place, never
+// swapped for a file of ours.
 Written PollOutput::write_replaced(const std::string& text)
 {
+    struct stat status {
+    };
+    if (lstat(m_file.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+        return write_in_place(text);
+    // Made anew, never followed through a link that someone left under the name.
     const std::string beside = m_file + ".tmp";
-    const int descriptor = ::open(beside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    unlink(beside.c_str());
+    const int descriptor =
+        ::open(beside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (descriptor < 0)
         return failed(errno);
     const bool whole = write_whole(descriptor, text);
@@ -116,6 +125,18 @@ Written PollOutput::write_replaced(const std::string& text)
         unlink(beside.c_str());
         return failed(error);
     }
+    return Written::whole;
+}
+
+Written PollOutput::write_in_place(const std::string& text)
+{
+    const int descriptor = ::open(m_file.c_str(), O_WRONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return failed(errno);
+    const bool whole = write_whole(descriptor, text);
+    const int error = errno;
+    if (close(descriptor) != 0 || !whole)
+        return failed(whole ? errno : error);
     return Written::whole;
 }
 

@@ -38,6 +38,7 @@ private:
     bool open_appended();
     Written write_appended(const std::string& text);
     Written write_replaced(const std::string& text);
+    Written write_in_place(const std::string& text);
     Written failed(int error);
 
     Kind m_kind;
