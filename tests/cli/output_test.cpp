@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 
 namespace
 {
@@ -14,6 +15,11 @@ struct FailingOutput {
     const char* path;
     std::string line;
 };
+
+void PrintTo(const FailingOutput& output, std::ostream* out)
+{
+    *out << (output.path != nullptr ? output.path : "closed");
+}
 
 const std::vector<FailingOutput> failing_outputs = {
     {"/dev/full", "pacsdk: standard output: No space left on device\n"},
