@@ -8,7 +8,7 @@ import subprocess
 import time
 import unittest
 
-from session import STEP_TIMEOUT, ProgramTestCase, wait_for
+from session import STEP_TIMEOUT, ProgramTestCase, dynamic_section, wait_for
 from trend_session import (CHANNEL_COLOURS, PACSDK_TOOL, ModbusServer, backplane_file,
                            colour_rows, csv_rows, line_row, read_picture, trend_environment,
                            wait_for_window, widest_hole)
@@ -114,6 +114,11 @@ class TrendReport(TrendCase):
                            CHANNEL_COLOURS[1])
         columns = max(line.values(), key=len)
         self.assertGreater(widest_hole(columns), 20, "a gap of 2 s of a 10 s span")
+
+    def test_the_tool_itself_loads_no_qt(self):
+        needed = [value for tag, value in dynamic_section(PACSDK_TOOL) if tag == "NEEDED"]
+        self.assertTrue(needed)
+        self.assertEqual([library for library in needed if "Qt" in library], [], needed)
 
     def test_without_a_display_a_window_is_refused_in_one_line(self):
         self.start_modbus(KNOWN_VALUES)
