@@ -58,7 +58,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # not. The trend program links Qt Charts, named here as well so that the package
 # says so even where dpkg-shlibdeps is handed a build without it.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, fonts-dejavu-core, libmodbus5 (>= 3.1.6), libiio0 (>= 0.24), libqt6charts6 (>= 6.4)")
+    "qt6-qpa-plugins, fonts-dejavu-core, libmodbus5 (>= 3.1.6), libiio0 (>= 0.24), libqt6charts6 (>= 6.4), libpaho-mqtt1.3 (>= 1.3.11)")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
 
 # CPack's own package target would make a package whose Depends lack Qt and the C library

@@ -16,12 +16,12 @@ export DEBIAN_FRONTEND=noninteractive
 host_packages="cmake make g++ pkg-config crossbuild-essential-armhf
     qt6-base-dev qt6-base-dev-tools libmodbus-dev libgtest-dev
     libtomlplusplus-dev libcli11-dev libexpected-dev llvm dpkg-dev file qemu-user vncsnapshot lintian appstream
-    imagemagick iiod"
+    imagemagick iiod mosquitto mosquitto-clients openssl"
 # Target side: the armhf libraries the program and its tests link against,
 # and Qt's platform plugins (offscreen, linuxfb, vnc) for running them.
 armhf_packages="qt6-base-dev:armhf qt6-qpa-plugins:armhf qt6-charts-dev:armhf
     libqt6opengl6-dev:armhf libmodbus-dev:armhf
-    libgtest-dev:armhf libtomlplusplus-dev:armhf libiio-dev:armhf"
+    libgtest-dev:armhf libtomlplusplus-dev:armhf libiio-dev:armhf libpaho-mqtt-dev:armhf"
 
 installed() {
     dpkg-query -W -f='${Status}\n' "$1" 2>/dev/null | grep -q '^install ok installed$'

@@ -19,6 +19,8 @@ expected="./usr/bin/morvane
 ./usr/share/doc/morvane/changelog.Debian.gz
 ./usr/share/doc/morvane/copyright
 ./usr/share/doc/morvane/examples/backplane.example.toml
+./usr/share/doc/morvane/examples/publish.example.toml
+./usr/lib/systemd/system/pacsdk-publish.service
 .$icons/128x128/apps/morvane.png
 .$icons/16x16/apps/morvane.png
 .$icons/32x32/apps/morvane.png
@@ -95,20 +97,25 @@ completion() {
 [ "$(completion pacsdk scan rtu /dev/tty --pa)" = --parity ] || fail "completion of --parity"
 [ "$(completion pacsdk watch 0 --format '')" = "csv json prometheus" ] ||
     fail "completion of watch's formats"
-# The service's unit is one systemd takes, for a program the package holds, and it is hardened:
-# no root, a read-only system, no device but the serial lines.
-unit=$root/usr/lib/systemd/system/pacsdk-watch.service
-# It is checked with its program where the package was unpacked.
+# The services' units are ones systemd takes, for a program the package holds, and they are
+# hardened: no root, a read-only system, no device but the serial lines.
 mkdir "$root/units"
-sed "s|=/usr/bin/pacsdk |=$root/usr/bin/pacsdk |" "$unit" >"$root/units/pacsdk-watch.service"
-systemd-analyze verify --man=no "$root/units/pacsdk-watch.service" >"$root/verify" 2>&1 ||
-    fail "systemd-analyze refuses the unit:"$'\n'"$(cat "$root/verify")"
-for line in DynamicUser=yes ProtectSystem=strict DevicePolicy=closed 'CapabilityBoundingSet=' \
-    'StandardOutput=append:/var/log/pacsdk-watch.csv'; do
-    grep -qxF "$line" "$unit" || fail "the unit lacks $line"
-done
-exec_start=$(sed -n 's/^ExecStart=\([^ ]*\).*/\1/p' "$unit")
-[ -x "$root$exec_start" ] || fail "the unit starts $exec_start, which the package does not hold"
+check_unit() {
+    local name=$1 unit=$root/usr/lib/systemd/system/$1
+    shift
+    # It is checked with its program where the package was unpacked.
+    sed "s|=/usr/bin/pacsdk |=$root/usr/bin/pacsdk |" "$unit" >"$root/units/$name"
+    systemd-analyze verify --man=no "$root/units/$name" >"$root/verify" 2>&1 ||
+        fail "systemd-analyze refuses $name:"$'\n'"$(cat "$root/verify")"
+    for line in DynamicUser=yes ProtectSystem=strict DevicePolicy=closed 'CapabilityBoundingSet=' \
+        "$@"; do
+        grep -qxF "$line" "$unit" || fail "$name lacks $line"
+    done
+    exec_start=$(sed -n 's/^ExecStart=\([^ ]*\).*/\1/p' "$unit")
+    [ -x "$root$exec_start" ] || fail "$name starts $exec_start, which the package does not hold"
+}
+check_unit pacsdk-watch.service 'StandardOutput=append:/var/log/pacsdk-watch.csv'
+check_unit pacsdk-publish.service StateDirectory=pacsdk
 appstreamcli validate --no-net --explain \
     "$root/usr/share/metainfo/org.example.morvane.metainfo.xml" >"$root/appstream" 2>&1 ||
     fail "appstreamcli refuses the metainfo:"$'\n'"$(cat "$root/appstream")"

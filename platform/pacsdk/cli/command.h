@@ -23,5 +23,6 @@ Command add_trend(CLI::App& tool, const char* name);
 Command add_scan(CLI::App& tool, const char* name);
 Command add_iio(CLI::App& tool, const char* name);
 Command add_hwmon(CLI::App& tool, const char* name);
+Command add_publish(CLI::App& tool, const char* name);
 
 } // namespace pacsdk::tool

@@ -32,7 +32,7 @@ struct CommandEntry {
 
 // In the order the help lists them.
 const CommandEntry command_entries[] = {
-    {"check", add_check}, {"read", add_read}, {"watch", add_watch}, {"trend", add_trend},
+    {"check", add_check},     {"read", add_read}, {"watch", add_watch}, {"trend", add_trend},
 #if MORVANE_WITH_MODBUS
     {"scan", add_scan},
 #endif
@@ -41,6 +41,9 @@ const CommandEntry command_entries[] = {
 #endif
 #if MORVANE_WITH_HWMON
     {"hwmon", add_hwmon},
+#endif
+#if MORVANE_WITH_MQTT
+    {"publish", add_publish},
 #endif
 };
 

@@ -29,20 +29,6 @@ std::string description_of(const toml::parse_error& error, std::string_view inpu
     return what;
 }
 
-toml::table parse(std::string_view text, const std::string& file)
-{
-    const std::string input = non_ascii_replaced(text);
-    if (const uint32_t line = line_with_too_many_key_parts(input))
-        throw ConfigFault{line, "",
-                          "a key or table name of more than " + std::to_string(max_key_parts) +
-                              " dotted parts"};
-    try {
-        return toml::parse(input, file);
-    } catch (const toml::parse_error& error) {
-        throw ConfigFault{error.source().begin.line, "", description_of(error, input)};
-    }
-}
-
 const toml::table& table_of(const Setting& setting, const std::string& what)
 {
     const toml::table* table = setting.node.as_table();
@@ -97,6 +83,20 @@ void read_top_level_key(const Setting& setting, BackplaneReview& review)
 
 } // namespace
 
+toml::table parse_config_toml(std::string_view text, const std::string& file)
+{
+    const std::string input = non_ascii_replaced(text);
+    if (const uint32_t line = line_with_too_many_key_parts(input))
+        throw ConfigFault{line, "",
+                          "a key or table name of more than " + std::to_string(max_key_parts) +
+                              " dotted parts"};
+    try {
+        return toml::parse(input, file);
+    } catch (const toml::parse_error& error) {
+        throw ConfigFault{error.source().begin.line, "", description_of(error, input)};
+    }
+}
+
 Backplane read_backplane_file(const std::string& file)
 {
     return parse_backplane_text(read_backplane_text(file), file);
@@ -114,7 +114,7 @@ BackplaneReview review_backplane_text(std::string_view text, const std::string& 
 {
     BackplaneReview review;
     try {
-        const toml::table root = parse(text, file);
+        const toml::table root = parse_config_toml(text, file);
         for (auto&& [key, node] : root) {
             const Setting setting{node, std::string(key.str())};
             try {

@@ -21,6 +21,9 @@ struct Setting {
     std::string key;
 };
 
+// The file's TOML, kept from the parser's faults (toml_parser_workarounds.h); throws ConfigFault.
+toml::table parse_config_toml(std::string_view text, const std::string& file);
+
 [[noreturn]] void refuse(const Setting& setting, std::string what);
 
 int64_t integer_in(const Setting& setting, int64_t lowest, int64_t highest);
