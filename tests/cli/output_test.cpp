@@ -34,6 +34,7 @@ const std::vector<std::vector<std::string>> commands = {
     {"watch", "0:1", "6:all", "--count", "2", "--format", "json"},
     {"watch", "all", "--count", "2", "--format", "prometheus"},
     {"--help"},
+    {"--version"},
 };
 
 class OutputFails : public ::testing::TestWithParam<FailingOutput>

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <vector>
 
 namespace
@@ -80,6 +81,16 @@ std::optional<std::string> leftover_fault(const CLI::App& tool)
     return word + (word.rfind('-', 0) == 0 ? ": no such option" : ": no such command");
 }
 
+// Help or the version, written as every other output is, so that a failed write is said with
+// its own cause.
+int asked_text(const CLI::App& tool, const CLI::ParseError& asked)
+{
+    std::ostringstream text;
+    const int exit_code = tool.exit(asked, text);
+    write_flushed(text.str());
+    return exit_code;
+}
+
 int run_tool(int argc, char** argv)
 {
     CLI::App tool("Sets up and reads the controller's backplane: checks the backplane file, "
@@ -102,7 +113,7 @@ int run_tool(int argc, char** argv)
         if (const std::optional<std::string> leftover = leftover_fault(tool))
             return usage_fault(*leftover);
         if (error.get_exit_code() == 0)
-            return tool.exit(error);
+            return asked_text(tool, error);
         return usage_fault(error.what());
     }
     if (const std::optional<std::string> leftover = leftover_fault(tool))
