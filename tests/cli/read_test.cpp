@@ -271,6 +271,8 @@ TEST_P(ReadModbus, TakesASlotsKeysInPlaceOfTheFilesWithTheTableThatReadsTheSame)
          "channel 0: -7.25\n"},
         {{"unit=5", "first_register=100", "format=int16", "channels=2", "scale=0.5", "offset=-10"},
          "channel 0: -16394\nchannel 1: -10.5\n"},
+        {{"unit=1", "format=float32_abcd", "channels=1", "names=inlet,", "units=bar,"},
+         "channel 0 inlet: 1.5 bar\n"},
     };
     for (const auto& row : rows) {
         const std::vector<std::string> keys = joined(link_words, row.keys);

@@ -44,17 +44,27 @@ std::string quoted(const std::string& value)
     return text + "\"";
 }
 
-std::string toml_value(const std::string& value)
+std::string toml_scalar(const std::string& value)
 {
-    if (value.find(',') == std::string::npos)
-        return stands_as_it_is(value) ? value : quoted(value);
+    return stands_as_it_is(value) ? value : quoted(value);
+}
+
+// A last comma ends the list, so that a list of one can be given: "voltage0,".
+std::string toml_list(const std::string& value)
+{
+    const std::size_t end = value.ends_with(',') ? value.size() - 1 : value.size();
     std::string list;
-    for (std::size_t start = 0; start <= value.size();) {
-        const std::size_t comma = std::min(value.find(',', start), value.size());
-        list += (list.empty() ? "" : ", ") + toml_value(value.substr(start, comma - start));
+    for (std::size_t start = 0; start <= end;) {
+        const std::size_t comma = std::min(value.find(',', start), end);
+        list += (list.empty() ? "" : ", ") + toml_scalar(value.substr(start, comma - start));
         start = comma + 1;
     }
     return "[" + list + "]";
+}
+
+std::string toml_value(const std::string& value)
+{
+    return value.find(',') == std::string::npos ? toml_scalar(value) : toml_list(value);
 }
 
 // "--key unit=0: slot.0.unit: 0 is out of range 1 to 247": the word of the line the fault is
@@ -74,7 +84,8 @@ void add_slot_source_options(CLI::App& command, SlotSource& source)
     command
         .add_option("--key", source.keys,
                     "A key of the slot's table, in place of the file's slot: transport=tcp, "
-                    "host=10.0.0.5, unit=3, channel_ids=voltage0,voltage1 (a list by its commas)")
+                    "host=10.0.0.5, unit=3, channel_ids=voltage0,voltage1 (a list by its commas; "
+                    "voltage0, a list of one)")
         ->option_text("KEY=VALUE ...");
     command
         .add_option("--timeout", source.timeout_ms,

@@ -18,8 +18,8 @@ namespace pacsdk::tool
 void add_slot_source_options(CLI::App& command, SlotSource& source);
 
 // The [slot.N] table of the words, the file's spelling of each: a decimal number, true or false
-// as it stands, a value with commas a list of its parts, any other a string. Refused for a word
-// that is not KEY=VALUE.
+// as it stands, a value with commas a list of its parts (a last comma ending it, so that a list
+// of one can be given), any other a string. Refused for a word that is not KEY=VALUE.
 Result<std::string> slot_table_of(int slot, const std::vector<std::string>& words);
 
 // The backplane of the one slot that the keys give, with the table that reads the same way
