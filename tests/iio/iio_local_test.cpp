@@ -3,14 +3,17 @@
 #include "backplane_file.h"
 #include "fake_devices.h"
 #include "iio_slots.h"
+#include "readme_lines.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <set>
 #include <string_view>
 #include <sys/inotify.h>
@@ -308,6 +311,9 @@ ProbeRun probe_without_root(const std::string& arguments)
     return probe("setpriv " + user, arguments);
 }
 
+const std::string unreadable_line =
+    "(iio local: ads1115 voltage0): attribute raw cannot be read: Permission denied";
+
 TEST_F(LocalIio, AnAttributeAUserCannotReadFailsTheRead)
 {
     const BackplaneFile file(iio_slot(0, "local:", "ads1115", 4));
@@ -318,8 +324,27 @@ TEST_F(LocalIio, AnAttributeAUserCannotReadFailsTheRead)
     EXPECT_EQ(readable.output, "3.000000\n");
     const ProbeRun unreadable = probe_without_root("0 0 4");
     EXPECT_EQ(unreadable.status, 1) << unreadable.output;
-    EXPECT_EQ(unreadable.output, "pacsdk: slot 0 (iio local: ads1115 voltage0): attribute raw "
-                                 "cannot be read: Permission denied\n");
+    EXPECT_EQ(unreadable.output, "pacsdk: slot 0 " + unreadable_line + "\n");
+}
+
+// The local failure lines of a channel's read that the library's README shows are ones these
+// tests read, the slot aside; those over the network name hosts and ports of their own.
+TEST(LocalIioReadme, ShowsOnlyLocalLinesThatTheTestsRead)
+{
+    const std::regex slot("^pacsdk: slot [0-7] ");
+    const std::regex channel_read(R"(\(iio local: [^ ]+ [^ ]+\): )");
+    int local = 0;
+    for (const std::string& line : readme_lines(PACSDK_README, "pacsdk: slot ")) {
+        if (!std::regex_search(line, channel_read))
+            continue;
+        ++local;
+        const std::string read = std::regex_replace(line, slot, "");
+        EXPECT_TRUE(read == unreadable_line ||
+                    std::any_of(failures.begin(), failures.end(),
+                                [&](const Failure& failure) { return failure.line == read; }))
+            << "no test reads: " << line;
+    }
+    EXPECT_GT(local, 0);
 }
 
 // libiio is loaded when the file names an IIO slot; where it cannot be, or lacks a function
