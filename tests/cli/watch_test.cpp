@@ -43,7 +43,7 @@ protected:
 
 TEST_F(WatchSimulated, CountRowsWithIncreasingTimesAndTheSummary)
 {
-    const ToolRun run = run_tool({"watch", "4", "--count", "5", "--interval", "20"});
+    const ToolRun run = run_tool({"watch", "4", "--count", "5", "--interval", "100"});
     EXPECT_EQ(run.exit_code, 0);
     const std::vector<std::string> lines = lines_of(run.out);
     ASSERT_EQ(lines.size(), 6u) << run.out;
@@ -63,7 +63,7 @@ TEST_F(WatchSimulated, CountRowsWithIncreasingTimesAndTheSummary)
 TEST_F(WatchSimulated, WatchesASlotOfTheCommandLine)
 {
     const ToolRun run = run_tool({"watch", "2", "1", "--key", "transport=simulator", "channels=2",
-                                  "--count", "2", "--interval", "10"});
+                                  "--count", "2", "--interval", "100"});
     EXPECT_EQ(run.exit_code, 0) << run.err;
     const std::vector<std::string> lines = lines_of(run.out);
     ASSERT_EQ(lines.size(), 3u) << run.out;
@@ -78,7 +78,7 @@ TEST_F(WatchSimulated, WatchesASlotOfTheCommandLine)
 TEST_F(WatchSimulated, JsonLinesOfTheChannelsAsked)
 {
     const ToolRun run =
-        run_tool({"watch", "0", "7", "1", "--count", "3", "--interval", "10", "--format", "json"});
+        run_tool({"watch", "0", "7", "1", "--count", "3", "--interval", "100", "--format", "json"});
     EXPECT_EQ(run.exit_code, 0);
     const std::vector<std::string> lines = lines_of(run.out);
     ASSERT_EQ(lines.size(), 3u) << run.out;
@@ -122,7 +122,7 @@ TEST_F(WatchSimulated, TakesSlotsAndChannelsInTheOneSpelling)
 
 TEST_F(WatchSimulated, AllIsEverySlotWithAModuleInOneRow)
 {
-    const ToolRun run = run_tool({"watch", "all", "--count", "2", "--interval", "10"});
+    const ToolRun run = run_tool({"watch", "all", "--count", "2", "--interval", "100"});
     EXPECT_EQ(run.exit_code, 0) << run.err;
     const std::vector<std::string> lines = lines_of(run.out);
     ASSERT_EQ(lines.size(), 3u) << run.out;
@@ -138,7 +138,7 @@ TEST_F(WatchSimulated, AllIsEverySlotWithAModuleInOneRow)
 
 TEST_F(WatchSimulated, ANumberWithALeadingZeroIsDecimal)
 {
-    const ToolRun run = run_tool({"watch", "03", "010", "--count", "2", "--interval", "010"});
+    const ToolRun run = run_tool({"watch", "03", "010", "--count", "2", "--interval", "0100"});
     EXPECT_EQ(run.exit_code, 0) << run.err;
     const std::vector<std::string> lines = lines_of(run.out);
     ASSERT_EQ(lines.size(), 3u) << run.out;
@@ -178,7 +178,7 @@ TEST_P(WatchStopped, EndsCleanlyWithTheSummary)
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, WatchStopped,
-                         ::testing::Values(Stop{SIGINT, "20"}, Stop{SIGTERM, "20"},
+                         ::testing::Values(Stop{SIGINT, "100"}, Stop{SIGTERM, "100"},
                                            Stop{SIGINT, "60000"}, Stop{SIGTERM, "60000"}));
 
 using namespace test_units;
