@@ -331,9 +331,10 @@ TEST(BackplaneConfig, CommentsMayHoldAnyBytesButControlCharacters)
 TEST(BackplaneConfig, TheLabelKeysChangeNoRead)
 {
     const std::string slots = "[slot.3]\ntransport = \"simulator\"\nchannels = 2\n";
-    const std::string labels = "names = [\"inlet\", \"outlet\"]\nunits = [\"bar\", \"C\"]\n";
+    const std::string labelled = "controller = \"press-3\"\n" + slots +
+                                 "names = [\"inlet\", \"outlet\"]\nunits = [\"bar\", \"C\"]\n";
     std::vector<std::array<float, 2>> values;
-    for (const std::string& text : {slots, "controller = \"press-3\"\n" + slots + labels}) {
+    for (const std::string& text : {slots, labelled}) {
         BackplaneFile file(text);
         HANDLE port = nullptr;
         EXPECT_EQ(standard_error_of([&] { port = uart_Open(""); }), "") << text;
