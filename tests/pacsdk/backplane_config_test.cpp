@@ -66,6 +66,14 @@ const std::vector<Fault> faults = {
      "[slot.0]\ntransport = \"simulator\"\nchannels = 1\nunits = [\"\xC2\xB0"
      "C\"]\n",
      "8: slot.0.units: must be ASCII text"},
+    // A label is written as it stands in the tool's rows, where a control character would
+    // break the row or drive the terminal.
+    {"a terminal escape in a name",
+     "[slot.0]\ntransport = \"simulator\"\nchannels = 1\nnames = [\"\\u001b[31mred\"]\n",
+     "8: slot.0.names: must be printable, without a control character"},
+    {"a line break in a unit",
+     "[slot.0]\ntransport = \"simulator\"\nchannels = 1\nunits = [\"bar\\nmA\"]\n",
+     "8: slot.0.units: must be printable, without a control character"},
     {"slot past the backplane", "[slot.8]\n" + tcp,
      "5: slot.8: unknown slot; slots are numbered 0 to 7"},
     {"slot not a number", "[slot.one]\n" + tcp,

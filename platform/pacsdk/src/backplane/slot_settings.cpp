@@ -16,6 +16,17 @@ namespace
 // A channel's name or unit in the tool's rows, and a unit's symbol, are short.
 constexpr std::size_t max_label_length = 64;
 
+// A label is written as it stands in the tool's rows, which a control character would break
+// or use to drive the terminal they are shown on.
+std::string label_of(const Setting& setting)
+{
+    std::string label = text_of(setting, max_label_length);
+    if (std::any_of(label.begin(), label.end(),
+                    [](unsigned char byte) { return byte < 0x20 || byte == 0x7f; }))
+        refuse(setting, "must be printable, without a control character");
+    return label;
+}
+
 std::vector<std::string> labels_of(const Setting& setting, const char* example)
 {
     const toml::array* listed = setting.node.as_array();
@@ -23,7 +34,7 @@ std::vector<std::string> labels_of(const Setting& setting, const char* example)
         refuse(setting, std::string("must be a list with one per channel, such as ") + example);
     std::vector<std::string> labels;
     for (const toml::node& label : *listed)
-        labels.push_back(text_of(Setting{label, setting.key}, max_label_length));
+        labels.push_back(label_of(Setting{label, setting.key}));
     return labels;
 }
 
