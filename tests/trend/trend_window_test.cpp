@@ -1,16 +1,23 @@
 // The trend's window on Qt's offscreen platform, fed polls as the polling thread feeds it: it
 // fits the controller's panels with every control whole, pause freezes the view while polls
 // come in, and a failed poll is told in the status line, never in a box of its own.
+#include "trend_saving.h"
 #include "trend_window.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineSeries>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -151,6 +158,28 @@ TEST_F(TrendWindowTest, AFailedPollIsAGapAndItsLineUntilTheModuleAnswers)
     for (const QAbstractSeries* series : m_window.chart().chart()->series())
         pieces += static_cast<const QLineSeries*>(series)->count() > 0 ? 1 : 0;
     EXPECT_EQ(pieces, 4) << "two channels, each in two pieces";
+}
+
+// Saving into a pipe (or a device) writes through it: the pipe is still there, never swapped
+// for a file; a path that names nothing yet gets the file.
+TEST_F(TrendWindowTest, SavingIntoAPipeWritesThroughItAndLeavesIt)
+{
+    const QString folder = QDir::tempPath() + "/trend-save-" + QString::number(getpid());
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString pipe = folder + "/rows.csv";
+    ASSERT_EQ(mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
+    const int reader = open(pipe.toLocal8Bit().constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(save_text(pipe, "time,value\n").toStdString(), "");
+    char text[64] = {};
+    EXPECT_EQ(read(reader, text, sizeof text - 1), 11);
+    close(reader);
+    EXPECT_STREQ(text, "time,value\n");
+    EXPECT_FALSE(QFileInfo(pipe).isFile());
+    const QString picture = folder + "/chart.png";
+    EXPECT_EQ(save_picture(picture, m_window.chart()).toStdString(), "");
+    EXPECT_GT(QFileInfo(picture).size(), 0);
+    QDir(folder).removeRecursively();
 }
 
 } // namespace
