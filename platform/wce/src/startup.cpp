@@ -50,9 +50,12 @@ void WceStartup(int* argc, char** argv)
 {
     if (application())
         return;
-    const QString defaultRuntimeFolder = qtDefaultRuntimeFolder();
+    // Qt makes a folder only when XDG_RUNTIME_DIR is unset or empty; only then is the user's
+    // name, a lookup in the user database, worth its cost.
+    const QString defaultRuntimeFolder =
+        qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") ? qtDefaultRuntimeFolder() : QString();
     const bool qtMayMakeRuntimeFolder =
-        !qEnvironmentVariableIsSet("XDG_RUNTIME_DIR") && !QDir(defaultRuntimeFolder).exists();
+        !defaultRuntimeFolder.isEmpty() && !QDir(defaultRuntimeFolder).exists();
     wce::startQtMessageFilter(QFileInfo(QString::fromLocal8Bit(argv[0])).fileName());
     application() = new QApplication(*argc, argv);
     wce::startupEnded();
