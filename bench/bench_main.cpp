@@ -52,12 +52,19 @@ void rtuFigures()
     for (std::size_t timeout = 0; timeout < rtu.failed.size(); ++timeout)
         printRatio(names.at(timeout), "ms", rtu.failed[timeout], "bare libmodbus, same timeout",
                    "<= 1.05");
+    const std::array afterNames = {"RTU read after a failed one, 100 ms",
+                                   "RTU read after a failed one, 500 ms"};
+    for (std::size_t timeout = 0; timeout < rtu.afterFailure.size(); ++timeout)
+        printRatio(afterNames.at(timeout), "ms", rtu.afterFailure[timeout],
+                   "bare libmodbus, which waits for no late answer", "-");
 }
 
 void startUpFigures()
 {
-    printRatio("start-up to first frame (xcb)", "ms", bench::startUpMs(), "bare Qt dialog",
-               "<= 1.03");
+    const bench::SideBySide startUp = bench::startUpMs();
+    printRatio("start-up to first frame (xcb)", "ms", startUp, "bare Qt dialog", "<= 1.03");
+    printSpread(startUp);
+    bench::printRoundRatios(startUp);
     printRatio("peak memory, painted once (xcb)", "KiB", bench::peakMemoryKb(), "bare Qt dialog",
                "<= 1.02");
 }
@@ -65,14 +72,10 @@ void startUpFigures()
 void armhfStartUpFigures()
 {
     const bench::SideBySide startUp = bench::armhfStartUpMs();
-    printRatio("start-up, armhf under qemu-arm", "ms", startUp, "bare Qt dialog, the same",
+    printRatio("start-up, armhf qemu-arm, offscreen", "ms", startUp, "bare Qt dialog, the same",
                "<= 1.05");
     printSpread(startUp);
-    std::vector<double> roundRatios;
-    for (std::size_t round = 0; round < startUp.ours.size(); ++round)
-        roundRatios.push_back(startUp.ours[round] / startUp.bare[round]);
-    std::printf("  ratio of each round (quartiles): %.3f to %.3f\n",
-                bench::quantile(roundRatios, 0.25), bench::quantile(roundRatios, 0.75));
+    bench::printRoundRatios(startUp);
 }
 
 void openingFigures()
@@ -117,6 +120,7 @@ void iioFigures()
     printRatio("IIO one read in a fresh process", "us", iio.againstIioAttr, "one iio_attr run",
                "<= 1.0");
     printSpread(iio.againstIioAttr);
+    bench::printRoundRatios(iio.againstIioAttr);
     std::fflush(stdout);
     const std::string local = std::string(IN_PRIVATE_SYSFS " " IIO_FAKE_TREE " adc -- ") +
                               IIO_LOCAL_BENCH + " 2> /dev/null";

@@ -3,9 +3,11 @@
 #include "child_process.h"
 #include "measurements.h"
 
+#include <algorithm>
 #include <charconv>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
 #include <spawn.h>
@@ -77,12 +79,50 @@ const XvfbScreen& screen()
     return xvfb;
 }
 
+// A desktop session's runtime folder, private to the user, which the bench makes for its
+// children as a session manager does: without one, each side looks up the user's name and
+// may make a folder of its own in /tmp.
+class RuntimeFolder
+{
+public:
+    RuntimeFolder()
+    {
+        char pattern[] = "/tmp/bench-runtime-XXXXXX";
+        if (mkdtemp(pattern) == nullptr)
+            throw std::runtime_error("no runtime folder");
+        m_path = pattern;
+    }
+    ~RuntimeFolder() { rmdir(m_path.c_str()); }
+    RuntimeFolder(const RuntimeFolder&) = delete;
+    RuntimeFolder& operator=(const RuntimeFolder&) = delete;
+
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+const std::string& runtimeFolder()
+{
+    static const RuntimeFolder folder;
+    return folder.path();
+}
+
+// Whether the given environment sets the variable of that entry itself.
+bool setIn(const std::vector<std::string>& given, const std::string& entry)
+{
+    const std::string name = entry.substr(0, entry.find('=') + 1);
+    return std::any_of(given.begin(), given.end(),
+                       [&](const std::string& variable) { return variable.starts_with(name); });
+}
+
 } // namespace
 
 // The probe's switch and the platform a child draws on, which replace any the bench inherited.
 std::vector<std::string> onXvfb()
 {
-    return {"BENCH_FIRST_FRAME=1", "QT_QPA_PLATFORM=xcb", "DISPLAY=" + screen().display()};
+    return {"BENCH_FIRST_FRAME=1", "QT_QPA_PLATFORM=xcb", "DISPLAY=" + screen().display(),
+            "XDG_RUNTIME_DIR=" + runtimeFolder()};
 }
 
 const std::vector<std::string> offscreen = {"BENCH_FIRST_FRAME=1", "QT_QPA_PLATFORM=offscreen"};
@@ -100,7 +140,7 @@ Finished runChild(const std::vector<std::string>& argv, const std::vector<std::s
     for (char** entry = environ; *entry; ++entry) {
         const std::string variable(*entry);
         if (!variable.starts_with("QT_QPA_PLATFORM=") && !variable.starts_with("DISPLAY=") &&
-            !variable.starts_with("WAYLAND_DISPLAY="))
+            !variable.starts_with("WAYLAND_DISPLAY=") && !setIn(given, variable))
             environment.push_back(variable);
     }
     std::vector<char*> args, envs;

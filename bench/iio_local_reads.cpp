@@ -1,8 +1,10 @@
 // Local IIO reads, run by the bench inside a private mount namespace with the tests' fake ADC
 // in /sys/bus: the library as the program calls it (open, one read, close) against the bare
-// reads of the attributes the same value is made of on a kept context, with the check of the
-// device's folder that a kept context needs, and one read in a fresh process against one
-// iio_attr run of the same attribute. Prints its rows of the bench's table.
+// reads of the attributes the same value is made of on a kept context, as bare libiio makes
+// them, and again after the check of the device's folder that the library makes; and one read
+// in a fresh process against one iio_attr run of the same attribute, each spawned directly.
+// Prints its rows of the bench's table.
+#include "child_process.h"
 #include "measurements.h"
 
 #include "PACSDK.h"
@@ -16,6 +18,7 @@
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace
 {
@@ -40,8 +43,9 @@ double attribute(const iio_channel* channel, const char* name)
     return std::strtod(text, nullptr);
 }
 
-// The check a kept local context needs to be sure of its device: the device's folder, through
-// the link that names it, is the one seen when the context was made, with the same times.
+// The check the library makes before it reads through a kept local context, which bare libiio
+// does not: the device's folder, through the link that names it, is the one seen when the
+// context was made, with the same times.
 struct FolderStamp {
     ino_t inode = 0;
     timespec modified{};
@@ -58,14 +62,17 @@ FolderStamp stampOf(const char* folder)
 
 const char* const deviceFolder = "/sys/bus/iio/devices/iio:device0";
 
-// The value as the kernel's IIO ABI makes it of voltage0's attributes, read one by one, after
-// the check of the kept context.
-void bareRead(iio_context* context, const FolderStamp& made)
+void checkFolder(const FolderStamp& made)
 {
     const FolderStamp now = stampOf(deviceFolder);
     if (now.inode != made.inode || now.modified.tv_sec != made.modified.tv_sec ||
         now.modified.tv_nsec != made.modified.tv_nsec)
         throw std::runtime_error("the device changed");
+}
+
+// The value as the kernel's IIO ABI makes it of voltage0's attributes, read one by one.
+void bareRead(iio_context* context)
+{
     const iio_device* device = iio_context_find_device(context, "ads1115");
     const iio_channel* channel =
         device == nullptr ? nullptr : iio_device_find_channel(device, "voltage0", false);
@@ -75,10 +82,10 @@ void bareRead(iio_context* context, const FolderStamp& made)
         (attribute(channel, "raw") + attribute(channel, "offset")) * attribute(channel, "scale");
 }
 
-void run(const char* command)
+// Both processes spawned alike, without a shell, their output read by the bench.
+void run(const std::vector<std::string>& argv)
 {
-    if (std::system(command) != 0)
-        throw std::runtime_error(std::string("failed: ") + command);
+    bench::runChild(argv, {});
 }
 
 void measure()
@@ -89,22 +96,35 @@ void measure()
     iio_context* context = iio_create_local_context();
     if (context == nullptr)
         throw std::runtime_error("no local context");
-    bench::SideBySide command, process;
+    bench::SideBySide command, checked, process;
     programCommand();
-    for (int round = 0; round < bench::runs; ++round)
-        bench::inTurn(round, command, readsPerRound, programCommand,
-                      [&] { bareRead(context, made); });
+    for (int round = 0; round < bench::runs; ++round) {
+        bench::inTurn(round, command, readsPerRound, programCommand, [&] { bareRead(context); });
+        bench::inTurn(round, checked, readsPerRound, programCommand, [&] {
+            checkFolder(made);
+            bareRead(context);
+        });
+    }
     for (int round = 0; round < bench::runs; ++round)
         bench::inTurn(
-            round, process, processesPerRound, [] { run(ONE_READ " > /dev/null"); },
-            [] { run("iio_attr -c ads1115 voltage0 raw > /dev/null"); });
+            round, process, processesPerRound,
+            [] {
+                run({PACSDK_TOOL, "read", "0", "0"});
+            },
+            [] {
+                run({"iio_attr", "-c", "ads1115", "voltage0", "raw"});
+            });
     iio_context_destroy(context);
     bench::printRatio("IIO local Read AI, open-read-close", "us", command,
                       "bare attribute reads, kept context", "<= 1.05");
     bench::printSpread(command);
+    bench::printRatio("  the same, yardstick after a stat", "us", checked,
+                      "the same after a stat of the device's folder", "-");
+    bench::printSpread(checked);
     bench::printRatio("IIO local, one read, fresh process", "us", process, "one iio_attr run",
                       "<= 1.0");
     bench::printSpread(process);
+    bench::printRoundRatios(process);
 }
 
 } // namespace

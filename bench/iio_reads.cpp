@@ -2,6 +2,7 @@
 // same libiio read made bare from this process on a kept context and on a context made for the
 // read, and one read in a fresh process against one iio_attr run, process against process. The
 // device is the tests' fake ADC, which iiod serves from a private /sys/bus.
+#include "child_process.h"
 #include "measurements.h"
 
 #include "PACSDK.h"
@@ -9,7 +10,6 @@
 #include "iiod_server.h"
 
 #include <csignal>
-#include <cstdlib>
 #include <iio.h>
 #include <stdexcept>
 #include <string>
@@ -65,18 +65,15 @@ void bareCommand(const std::string& uri)
     iio_context_destroy(context);
 }
 
-// One process each, started alike through the shell.
+// One process each, spawned alike without a shell, their output read by the bench.
 void oneReadProcess()
 {
-    if (std::system(ONE_READ " > /dev/null") != 0)
-        throw std::runtime_error("one read in a fresh process failed");
+    runChild({PACSDK_TOOL, "read", "0", "0"}, {});
 }
 
 void iioAttrRead(const std::string& uri)
 {
-    const std::string command = "iio_attr -u " + uri + " -c ads1115 voltage0 raw > /dev/null";
-    if (std::system(command.c_str()) != 0)
-        throw std::runtime_error("iio_attr failed");
+    runChild({"iio_attr", "-u", uri, "-c", "ads1115", "voltage0", "raw"}, {});
 }
 
 IioFigures measured(const std::string& uri)

@@ -57,6 +57,15 @@ void printSpread(const SideBySide& sides)
                 quantile(sides.bare, 0.75));
 }
 
+void printRoundRatios(const SideBySide& sides)
+{
+    std::vector<double> ratios;
+    for (std::size_t round = 0; round < sides.ours.size(); ++round)
+        ratios.push_back(sides.ours[round] / sides.bare[round]);
+    std::printf("  ratio of each round: median %.3f, quartiles %.3f to %.3f\n", median(ratios),
+                quantile(ratios, 0.25), quantile(ratios, 0.75));
+}
+
 // The library reads the backplane file again at each open while the file is too new for the
 // file system's clock to tell a change apart, which a controller's file, in place for long,
 // never is.

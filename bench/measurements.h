@@ -30,6 +30,8 @@ void printRatio(const char* figure, const char* unit, const SideBySide& sides, c
                 const char* goal);
 // The quartiles of both sides, on a line under their row.
 void printSpread(const SideBySide& sides);
+// The median and quartiles of the ratios of the rounds, each of two runs next to each other.
+void printRoundRatios(const SideBySide& sides);
 // Waits until a backplane file just written is old enough to be read once, as a controller's.
 void letBackplaneFileSettle();
 
@@ -79,6 +81,8 @@ struct RtuFigures {
     SideBySide fast;                // 115,200 baud, ms per read
     SideBySide slow;                // 9,600 baud
     std::vector<SideBySide> failed; // a silent device, timeouts of 100, 500 and 1,500 ms
+    // At 115,200 baud, the read right after a failed one: timeouts of 100 and 500 ms.
+    std::vector<SideBySide> afterFailure;
 };
 inline constexpr int failedRounds = 5;
 // Reads over pseudo-terminals that take the wire time of their baud rate, 8N1.

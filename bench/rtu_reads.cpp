@@ -1,7 +1,8 @@
 // Reads over a serial line with wire time: the library as the program calls it (open, one
 // read, close) against a bare libmodbus RTU client that waits Modbus RTU's gap from the end of
 // the last answer it received before each request, each on a device of its own that takes as
-// long as a line of that baud rate. And a failed read of a silent device against its timeout.
+// long as a line of that baud rate. And a failed read of a silent device against its timeout,
+// and the read right after a failed one.
 #include "measurements.h"
 
 #include "PACSDK.h"
@@ -136,6 +137,37 @@ SideBySide failedRead(int timeoutMs)
     return figure;
 }
 
+// The read right after a failed one, the device answering again: the library first waits out
+// the failed read's timeout once more for a late answer, bare libmodbus does not wait.
+double readAfterFailureMs(WireTimeRtuDevice& device, const std::function<bool()>& read)
+{
+    device.setSilent(true);
+    failedReadMs(read);
+    device.setSilent(false);
+    const auto started = Clock::now();
+    if (!read())
+        throw std::runtime_error("RTU read after a failed one failed");
+    return std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+}
+
+SideBySide afterFailure(int timeoutMs)
+{
+    WireTimeRtuDevice ours(115200, bitsPerCharacter);
+    WireTimeRtuDevice bare(115200, bitsPerCharacter);
+    const BackplaneFile file(rtuSlot(ours.path(), 115200, timeoutMs));
+    BareRtuClient client(bare.path(), 115200, timeoutMs);
+    SideBySide figure;
+    for (int round = 0; round < failedRounds; ++round) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+        if (round % 2 == 0)
+            figure.ours.push_back(readAfterFailureMs(ours, programReadAi));
+        figure.bare.push_back(readAfterFailureMs(bare, [&] { return client.read(); }));
+        if (round % 2 == 1)
+            figure.ours.push_back(readAfterFailureMs(ours, programReadAi));
+    }
+    return figure;
+}
+
 } // namespace
 
 RtuFigures rtuReadsMs()
@@ -145,6 +177,8 @@ RtuFigures rtuReadsMs()
     figures.slow = backToBack(9600, 20);
     for (const int timeoutMs : {100, 500, 1500})
         figures.failed.push_back(failedRead(timeoutMs));
+    for (const int timeoutMs : {100, 500})
+        figures.afterFailure.push_back(afterFailure(timeoutMs));
     return figures;
 }
 

@@ -25,6 +25,8 @@ public:
     WireTimeRtuDevice& operator=(const WireTimeRtuDevice&) = delete;
 
     const std::string& path() const { return m_path; }
+    // Whether it answers from the next request on.
+    void setSilent(bool silent) { m_silent = silent; }
     long requests() const { return m_requests; }
 
 private:
@@ -32,7 +34,7 @@ private:
     void answer(const std::vector<uint8_t>& request, std::chrono::steady_clock::time_point heard);
 
     std::chrono::nanoseconds m_character;
-    bool m_silent;
+    std::atomic<bool> m_silent;
     int m_master = -1;
     int m_stop[2] = {-1, -1};
     std::string m_path;
