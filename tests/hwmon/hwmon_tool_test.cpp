@@ -91,6 +91,21 @@ TEST_F(HwmonTool, NoChipsIsAFailure)
     EXPECT_EQ(listed.out, "# 0 chips with sensors\n");
 }
 
+// A chip's name is the driver's text: a quote or a backslash in it is written so that the table
+// still reads that chip.
+TEST_F(HwmonTool, AChipsNameWithAQuoteIsATableThatReadsIt)
+{
+    remove_every_chip();
+    install_chip({"hwmon0", "lm\"75\\a", "", {{"temp1_input", "45500"}}});
+    const ToolRun listed = run_tool({"hwmon"});
+    ASSERT_EQ(listed.exit_code, 0) << listed.err;
+    EXPECT_NE(listed.out.find("\nchip = \"lm\\\"75\\\\a\"\n"), std::string::npos) << listed.out;
+    const BackplaneFile file(listed.out);
+    const ToolRun read = run_tool({"read", "0"});
+    EXPECT_EQ(read.exit_code, 0) << read.err;
+    EXPECT_EQ(read.out, "channel 0: 45.5\n");
+}
+
 TEST_F(HwmonTool, CheckAndRawShowTheSlotAsItsRowDescribesIt)
 {
     const BackplaneFile file("controller = \"c\"\n[slot.0]\ntransport = \"hwmon\"\n"

@@ -3,6 +3,7 @@
 // listing as a whole is a backplane file.
 #include "command.h"
 #include "exit_codes.h"
+#include "file_string.h"
 #include "numbered_table.h"
 
 #include "common/number_text.h"
@@ -51,6 +52,13 @@ std::size_t chips_named(const std::vector<HwmonChip>& chips, const std::string& 
         chips.begin(), chips.end(), [&](const HwmonChip& chip) { return chip.name == name; }));
 }
 
+// The driver's text as the file reads it back; a name beyond ASCII, which the file cannot take,
+// shown as its bytes.
+std::string table_string(const std::string& text)
+{
+    return file_string(text).value_or("\"" + printable(text) + "\"");
+}
+
 // A shared name needs the chip's device too.
 std::string slot_table(int slot, const HwmonChip& chip, bool shared,
                        const std::vector<std::string>& sensors)
@@ -58,8 +66,8 @@ std::string slot_table(int slot, const HwmonChip& chip, bool shared,
     std::string listed;
     for (const std::string& sensor : sensors)
         listed += (listed.empty() ? "\"" : ", \"") + sensor + "\"";
-    const std::string device = shared ? "device = \"" + printable(chip.device) + "\"\n" : "";
-    const std::string table = "transport = \"hwmon\"\nchip = \"" + printable(chip.name) + "\"\n" +
+    const std::string device = shared ? "device = " + table_string(chip.device) + "\n" : "";
+    const std::string table = "transport = \"hwmon\"\nchip = " + table_string(chip.name) + "\n" +
                               device + "channels = " + std::to_string(sensors.size()) +
                               "\nsensors = [" + listed + "]\n";
     return numbered_table(slot, table);
