@@ -47,7 +47,7 @@ maintainer=$(dpkg-deb -f "$deb" Maintainer)
 # names <field>: the package names in a relation field, without versions.
 names() { dpkg-deb -f "$deb" "$1" | tr ',|' '\n\n' | sed 's/^ *//; s/ .*//'; }
 for needed in libc6 libstdc++6 libqt6core6 libqt6widgets6 libqt6charts6 libmodbus5 libiio0 qt6-qpa-plugins \
-    fonts-dejavu-core; do
+    fonts-dejavu-core libpaho-mqtt1.3; do
     names Depends | grep -qxF "$needed" || fail "Depends lacks $needed: $(names Depends)"
 done
 ! names Depends | grep -q -- '-dev$' || fail "Depends names a development package"
@@ -116,6 +116,9 @@ check_unit() {
 }
 check_unit pacsdk-watch.service 'StandardOutput=append:/var/log/pacsdk-watch.csv'
 check_unit pacsdk-publish.service StateDirectory=pacsdk
+# The MQTT client is loaded by pacsdk publish alone: the tool does not link it.
+! readelf -d "$root/usr/bin/pacsdk" | grep NEEDED | grep -q paho ||
+    fail "pacsdk links the MQTT client, which every command would then load"
 appstreamcli validate --no-net --explain \
     "$root/usr/share/metainfo/org.example.morvane.metainfo.xml" >"$root/appstream" 2>&1 ||
     fail "appstreamcli refuses the metainfo:"$'\n'"$(cat "$root/appstream")"
