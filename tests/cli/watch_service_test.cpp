@@ -196,7 +196,7 @@ TEST_F(WatchService, AppendsToAnOutputFileWithoutAHeaderAfterSighupOfTheSameFile
 TEST_F(WatchService, AnEditedFileCountsFromTheNextPollAndIsSaidOnce)
 {
     const BackplaneFile file(modbus_slot(0, link(), beside_faults));
-    RunningTool watch({"watch", "0", "0", "--interval", "20"});
+    RunningTool watch({"watch", "0", "0", "--interval", "100"});
     ASSERT_TRUE(wait_until([&] { return lines_in(watch.out()) >= 3; })) << watch.err();
     replace_file(
         file.path(),
