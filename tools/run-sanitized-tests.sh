@@ -26,6 +26,15 @@ export LSAN_OPTIONS=exitcode=86:suppressions=$top/tests/sanitizers/lsan.supp:pri
 cd "$build"
 status=0
 ctest --output-on-failure -j "$(nproc)" "$@" || status=$?
+# LeakSanitizer notes a thread that ended while it was stopping them all; that note alone is no
+# report, and the leak check it warns about still reports a leak it finds.
+for note in "$reports"/*; do
+    [ -f "$note" ] || continue
+    if ! grep -qv 'Running thread [0-9]* was not suspended. False leaks are possible.' "$note"; then
+        echo "run-sanitized-tests.sh: $(cat "$note")" >&2
+        rm "$note"
+    fi
+done
 if [ -n "$(ls -A "$reports")" ]; then
     echo "Sanitizer reports:" >&2
     cat "$reports"/* >&2
